@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts Pagimar in the folder that holds its manual.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+./scripts/build.sh
+if [ -x build/src/ui/pagimar ]; then
+  cd share
+  if [ "$(id -u)" -eq 0 ]; then
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+  fi
+  exec ../build/src/ui/pagimar "$@"
+fi
+exec build/pagimar-cli --help

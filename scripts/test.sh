@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the core under
+# AddressSanitizer and UndefinedBehaviorSanitizer first, then the whole suite (window tests
+# under a virtual X server). Ends with ctest's summary line.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+
+# The Qt-free core under the sanitizers.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPAGIMAR_SANITIZE=ON \
+      -DPAGIMAR_BUILD_UI=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+asan_status=0
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" || asan_status=$?
+
+# Everything, as it ships.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+export QTWEBENGINE_DISABLE_SANDBOX=1
+main_status=0
+xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+  ctest --test-dir build --output-on-failure || main_status=$?
+
+if [ "$asan_status" -ne 0 ]; then
+  echo "The sanitizer run failed (see above)." >&2
+  ctest --test-dir build-asan --rerun-failed 2>/dev/null | tail -n 1 || true
+  exit "$asan_status"
+fi
+exit "$main_status"

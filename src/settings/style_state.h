@@ -1,0 +1,25 @@
+#pragma once
+
+#include "settings/colour.h"
+
+#include <string>
+
+namespace pagimar {
+
+// What the colour and style pickers leave behind; lives as long as the program.
+struct TStyleState {
+    std::string BackgroundHex = "#FFFFFF";
+    std::string TextHex = "#000000";
+    std::string ScrollbarHex = "#C0C0C0";
+    std::string BorderHex = "#C0C0C0";
+    std::string BorderStyle = "none";
+    std::string LinkHex = "#0000CC";
+    std::string VisitedHex = "#551A8B";
+    std::string HoverHex = "#FFFFFF";
+    TColor TitleColor = 0x00FF0000; // blue
+    TColor ShadowColor = 0;         // black
+    std::string TitleFontName = "Arial";
+    int TitleFontSize = 0; // 0 until the title font dialog has been confirmed
+};
+
+} // namespace pagimar

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "settings/colour.h"
+#include "settings/layout_settings.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace pagimar {
+
+// A font as the title font dialog gives it: face, size in whole points, colour.
+struct FontChoice {
+    std::string faceName;
+    int pointSize = 0;
+    TColor colour = 0;
+};
+
+// The one way an action reaches the person. The window implements it with Qt, the command
+// line front end without dialogs, and the tests with a scripted double.
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // Reads every control into one settings record (number fields already clamped).
+    virtual TLayoutSettings ReadSettings() = 0;
+    // The modal error box: title "Error", the text, one "OK".
+    virtual void ShowError(const std::string& text) = 0;
+    // A modal information box with one "OK"; returns when it is closed.
+    virtual void ShowInformation(const std::string& text) = 0;
+    // Sends the browser view to a local file.
+    virtual void ShowPage(const std::filesystem::path& file) = 0;
+    // Starts the plain-text editor on a file, without waiting for it.
+    virtual void OpenInEditor(const std::filesystem::path& file) = 0;
+    virtual void SetPreviewEnabled(bool enabled) = 0;
+    // Lets the window handle its pending events.
+    virtual void ProcessEvents() = 0;
+    // The open-picture dialog: an existing file, or nothing when cancelled.
+    virtual std::optional<std::filesystem::path> ChoosePicture() = 0;
+    // The colour dialog, opened on `initial`: the chosen colour, or nothing when cancelled.
+    virtual std::optional<TColor> ChooseColor(TColor initial) = 0;
+    // The font dialog, opened on `initial`: the chosen font, or nothing when cancelled.
+    virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) = 0;
+    // The colour of the screen pixel under the mouse cursor; kInvalidColor on failure.
+    virtual TColor PixelUnderCursor() = 0;
+    // Shows or hides the busy cursor while an action works.
+    virtual void SetBusy(bool busy) { (void)busy; }
+};
+
+} // namespace pagimar
