@@ -24,8 +24,8 @@ constexpr std::array kNumberFields = {
 };
 
 constexpr std::array kFlagFields = {
-    FlagFieldSpec{"comfundo", &S::comfundo},         FlagFieldSpec{"LinkSub", &S::LinkSub},
-    FlagFieldSpec{"VisSub", &S::VisSub},             FlagFieldSpec{"Infin_Perfil", &S::Infin_Perfil},
+    FlagFieldSpec{"comfundo", &S::comfundo},     FlagFieldSpec{"LinkSub", &S::LinkSub},
+    FlagFieldSpec{"VisSub", &S::VisSub},         FlagFieldSpec{"Infin_Perfil", &S::Infin_Perfil},
     FlagFieldSpec{"Infin_Mens", &S::Infin_Mens},
 };
 
@@ -37,14 +37,21 @@ const std::array kTextFields = {
 
 constexpr std::array<const char*, 5> kServiceItems = {"Blig", "Blogger", "Theblog", "Uol",
                                                       "Weblogger"};
-constexpr std::array<const char*, 9> kBorderItems = {
-    "Nenhuma", "Pontos", "Tracejada", "Linha", "Linha Dupla", "Sulco", "Cume", "Inserido", "OutSet"};
+constexpr std::array<const char*, 9> kBorderItems = {"Nenhuma", "Pontos",      "Tracejada",
+                                                     "Linha",   "Linha Dupla", "Sulco",
+                                                     "Cume",    "Inserido",    "OutSet"};
 
 } // namespace
 
-std::span<const NumberFieldSpec> NumberFields() { return kNumberFields; }
-std::span<const FlagFieldSpec> FlagFields() { return kFlagFields; }
-std::span<const TextFieldSpec> TextFields() { return kTextFields; }
+std::span<const NumberFieldSpec> NumberFields() {
+    return kNumberFields;
+}
+std::span<const FlagFieldSpec> FlagFields() {
+    return kFlagFields;
+}
+std::span<const TextFieldSpec> TextFields() {
+    return kTextFields;
+}
 
 const NumberFieldSpec* FindNumberField(std::string_view name) {
     for (const auto& spec : kNumberFields) {
@@ -55,7 +62,11 @@ const NumberFieldSpec* FindNumberField(std::string_view name) {
     return nullptr;
 }
 
-std::span<const char* const> ServiceItems() { return kServiceItems; }
-std::span<const char* const> BorderItems() { return kBorderItems; }
+std::span<const char* const> ServiceItems() {
+    return kServiceItems;
+}
+std::span<const char* const> BorderItems() {
+    return kBorderItems;
+}
 
 } // namespace pagimar

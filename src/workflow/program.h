@@ -24,7 +24,7 @@ public:
     std::string ImagesFolder; // OutputFolder + "images", or empty
     std::string TemplateFileName;
     Bitmap WorkingPicture;
-    TColor colorDialogColor = 0;                          // the colour dialog's memory
+    TColor colorDialogColor = 0;                         // the colour dialog's memory
     FontChoice fontDialogFont{"Arial", 28, 0x00FF0000u}; // the font dialog's memory
 
     // ---- start-up ----

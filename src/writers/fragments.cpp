@@ -7,7 +7,9 @@
 namespace pagimar {
 
 namespace {
-std::string Num(int value) { return std::to_string(value); }
+std::string Num(int value) {
+    return std::to_string(value);
+}
 } // namespace
 
 void Cabecalho(const PageInputs& in, LineList& lines) {
@@ -28,28 +30,26 @@ void Cabecalho(const PageInputs& in, LineList& lines) {
               R"(; Font-Family: "Arial,Times,Tahoma"; })");
     lines.Add(".texto { Font-Size:" + size + R"(; Font-Family: "Arial,Times,Tahoma"; )");
     lines.Add("text-align: justify; Text-Decoration:none; }");
-    lines.Add(R"(a { font-family:"times,arial,verdana"; font-size:)" + size + "; color:" +
-              st.LinkHex);
+    lines.Add(R"(a { font-family:"times,arial,verdana"; font-size:)" + size +
+              "; color:" + st.LinkHex);
     lines.Add(s.LinkSub ? "; text-decoration:underline; }" : "; text-decoration:none; }");
     lines.Add("a:hover{ background-color: " + st.HoverHex + " }");
     // Visited links keep 12px whatever the text size says.
     lines.Add(R"(a:visited { font-family:"times,arial,verdana"; font-size:12px; color:)" +
               st.VisitedHex);
     lines.Add(s.VisSub ? "; text-decoration:underline; }" : "; text-decoration:none; }");
-    lines.Add("BODY { Scrollbar-Face-Color: " + st.ScrollbarHex +
-              ";  Scrollbar-Track-color: " + st.BackgroundHex +
-              "; background-color: " + st.BackgroundHex + ";");
+    lines.Add("BODY { Scrollbar-Face-Color: " + st.ScrollbarHex + ";  Scrollbar-Track-color: " +
+              st.BackgroundHex + "; background-color: " + st.BackgroundHex + ";");
 }
 
 void BodyPost(const PageInputs& in, LineList& lines) {
     const auto& s = in.settings;
     const auto& st = in.style;
-    lines.Add(R"(<DIV id="postagem" style="Z-Index: 10; Position: absolute; top:)" +
-              Num(s.VerMen) + "px; left:" + Num(s.HorMen) + "px; Width:" + Num(s.LarMens) +
-              "px;");
+    lines.Add(R"(<DIV id="postagem" style="Z-Index: 10; Position: absolute; top:)" + Num(s.VerMen) +
+              "px; left:" + Num(s.HorMen) + "px; Width:" + Num(s.LarMens) + "px;");
     lines.Add("overflow:auto; background-color: #FFFFFF; Scrollbar-Track-color: #FFFFFF;");
-    lines.Add("filter: alpha(opacity=" + Num(s.Opaco) + ", style=0); border-style:" +
-              st.BorderStyle);
+    lines.Add("filter: alpha(opacity=" + Num(s.Opaco) +
+              ", style=0); border-style:" + st.BorderStyle);
     lines.Add("; border-color:" + st.BorderHex + ";");
     lines.Add(s.Infin_Mens ? std::string(R"(">)") : "Height:" + Num(s.AltMens) + R"(px;">)");
     lines.Add("");
@@ -59,13 +59,12 @@ void Perfil1(const PageInputs& in, LineList& lines) {
     const auto& s = in.settings;
     const auto& st = in.style;
     lines.Add(R"(<DIV id="perfil" style="Z-Index: 10; Position: absolute; top:)" +
-              Num(s.VerPerfil) + "px; left:" + Num(s.HorPerfil) + "px; Width:" +
-              Num(s.LarPerfil) + "px;");
+              Num(s.VerPerfil) + "px; left:" + Num(s.HorPerfil) + "px; Width:" + Num(s.LarPerfil) +
+              "px;");
     lines.Add("overflow:auto; background-color: #FFFFFF; Scrollbar-Track-color: #FFFFFF;");
     lines.Add("filter: alpha(opacity=" + Num(s.Opaco) + ", style=0); border-style:" +
               st.BorderStyle + "; border-color:" + st.BorderHex + ";");
-    lines.Add(s.Infin_Perfil ? std::string(R"(">)")
-                             : "Height:" + Num(s.AltPerfil) + R"(px;">)");
+    lines.Add(s.Infin_Perfil ? std::string(R"(">)") : "Height:" + Num(s.AltPerfil) + R"(px;">)");
     lines.Add("");
 }
 

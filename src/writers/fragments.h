@@ -16,12 +16,12 @@ struct PageInputs {
 
 // The fragments every page and template is built from. Each appends a fixed sequence of
 // lines; see the callers for what they close.
-void Cabecalho(const PageInputs& in, LineList& lines);   // 17 lines, ends inside "BODY {"
-void BodyPost(const PageInputs& in, LineList& lines);    // 6 lines, leaves the posts DIV open
-void Perfil1(const PageInputs& in, LineList& lines);     // 5 lines, leaves the profile DIV open
-void Perfil2(LineList& lines);                           // 5 lines
-void BlogsAmigos(LineList& lines);                       // 7 lines
-void Rodape(std::string_view mode, LineList& lines);     // 9 lines, or 5 for "preview"
+void Cabecalho(const PageInputs& in, LineList& lines); // 17 lines, ends inside "BODY {"
+void BodyPost(const PageInputs& in, LineList& lines);  // 6 lines, leaves the posts DIV open
+void Perfil1(const PageInputs& in, LineList& lines);   // 5 lines, leaves the profile DIV open
+void Perfil2(LineList& lines);                         // 5 lines
+void BlogsAmigos(LineList& lines);                     // 7 lines
+void Rodape(std::string_view mode, LineList& lines);   // 9 lines, or 5 for "preview"
 
 constexpr std::string_view kModePreview = "preview";
 constexpr std::string_view kModeIndex = "index";

@@ -36,12 +36,12 @@ TEST(LayoutSettings, LimitsTable) {
         const char* name;
         NumberFieldLimits limits;
     } expected[] = {
-        {"TextSize", {6, 26, 2, 2}},     {"AltMens", {60, 800, 50, 3}},
-        {"LarMens", {100, 600, 50, 3}},  {"AltPerfil", {60, 800, 50, 3}},
+        {"TextSize", {6, 26, 2, 2}},      {"AltMens", {60, 800, 50, 3}},
+        {"LarMens", {100, 600, 50, 3}},   {"AltPerfil", {60, 800, 50, 3}},
         {"LarPerfil", {100, 600, 50, 3}}, {"Opaco", {30, 100, 10, 3}},
-        {"HorMen", {3, 800, 50, 3}},     {"VerMen", {100, 800, 50, 3}},
-        {"HorPerfil", {3, 800, 50, 3}},  {"VerPerfil", {100, 800, 50, 3}},
-        {"HorTit", {15, 600, 10, 3}},    {"VerTit", {15, 600, 10, 3}},
+        {"HorMen", {3, 800, 50, 3}},      {"VerMen", {100, 800, 50, 3}},
+        {"HorPerfil", {3, 800, 50, 3}},   {"VerPerfil", {100, 800, 50, 3}},
+        {"HorTit", {15, 600, 10, 3}},     {"VerTit", {15, 600, 10, 3}},
     };
     ASSERT_EQ(NumberFields().size(), std::size(expected));
     for (const auto& e : expected) {

@@ -11,9 +11,9 @@ TEST(ColorToHex, TurnsColourValuesIntoRrggbbText) {
         TColor value;
         const char* hex;
     } cases[] = {
-        {0x000000, "#000000"},    {0x0000FF, "#FF0000"},    {0xFF0000, "#0000FF"},
-        {0x123456, "#563412"},    {0xC0C0C0, "#C0C0C0"},    {0xFFFFFFFF, "#FFFFFF"},
-        {0x8000000F, "#000080"},  {0x00ABCDEF, "#EFCDAB"},  {0x01000000, "#000010"},
+        {0x000000, "#000000"},   {0x0000FF, "#FF0000"},   {0xFF0000, "#0000FF"},
+        {0x123456, "#563412"},   {0xC0C0C0, "#C0C0C0"},   {0xFFFFFFFF, "#FFFFFF"},
+        {0x8000000F, "#000080"}, {0x00ABCDEF, "#EFCDAB"}, {0x01000000, "#000010"},
         {0x0F00FF00, "#F00FF0"},
     };
     for (const auto& c : cases) {

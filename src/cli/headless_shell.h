@@ -1,0 +1,38 @@
+#pragma once
+
+#include "workflow/shell.h"
+
+#include <string>
+#include <vector>
+
+namespace pagimar::cli {
+
+// The Shell of the command line: the settings come from the options, there are no dialogs,
+// errors are collected for the caller to print and no editor is started.
+class HeadlessShell : public Shell {
+public:
+    explicit HeadlessShell(TLayoutSettings settings) : settings_(std::move(settings)) {}
+
+    TLayoutSettings ReadSettings() override { return settings_; }
+    void ShowError(const std::string& text) override { errors_.push_back(text); }
+    void ShowInformation(const std::string&) override {}
+    void ShowPage(const std::filesystem::path& file) override { shownPage_ = file; }
+    void OpenInEditor(const std::filesystem::path&) override {}
+    void SetPreviewEnabled(bool) override {}
+    void ProcessEvents() override {}
+    std::optional<std::filesystem::path> ChoosePicture() override { return std::nullopt; }
+    std::optional<TColor> ChooseColor(TColor) override { return std::nullopt; }
+    std::optional<FontChoice> ChooseFont(const FontChoice&) override { return std::nullopt; }
+    TColor PixelUnderCursor() override { return kInvalidColor; }
+
+    TLayoutSettings& Settings() { return settings_; }
+    const std::vector<std::string>& Errors() const { return errors_; }
+    const std::filesystem::path& ShownPage() const { return shownPage_; }
+
+private:
+    TLayoutSettings settings_;
+    std::vector<std::string> errors_;
+    std::filesystem::path shownPage_;
+};
+
+} // namespace pagimar::cli
