@@ -1,0 +1,159 @@
+#include "cli/cli.h"
+#include "cli/options.h"
+#include "picture/jpeg_encoder.h"
+#include "test_support.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace pagimar::cli {
+namespace {
+
+using test::ReadFileBytes;
+using test::TempDir;
+namespace fs = std::filesystem;
+
+fs::path MakePicture(const fs::path& folder) {
+    Bitmap picture(40, 30);
+    const fs::path file = folder / "layout.jpg";
+    test::WriteFileBytes(file, EncodeJpeg(picture, 90));
+    return file;
+}
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Result RunCli(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    int code = Run(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(Cli, ServiceRunWritesPicturesPageAndTemplate) {
+    TempDir dir;
+    const fs::path picture = MakePicture(dir.path());
+    Result r = RunCli({"--set", "titulopag=Meu Diário", "--service", "bLoGgEr", picture.string()});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const char* name : {"images/1image.jpg", "images/1image_fnd.jpg", "preview.html",
+                             "blogger.txt"}) {
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+        EXPECT_NE(r.out.find(name), std::string::npos) << r.out;
+    }
+    // The save rewrote the page without marks.
+    EXPECT_EQ(ReadFileBytes(dir / "preview.html").find("z-index=15"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(dir / "preview.html").find("<title>Meu Di\xE1rio</title>"),
+              std::string::npos);
+}
+
+TEST(Cli, WithoutServiceWritesThePreviewWithMarks) {
+    TempDir dir;
+    Result r = RunCli({"--set", "comfundo=false", MakePicture(dir.path()).string()});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_NE(ReadFileBytes(dir / "preview.html").find("z-index=15"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "images" / "1image_fnd.jpg"));
+    EXPECT_FALSE(fs::exists(dir / "blogger.txt"));
+}
+
+TEST(Cli, ValueForms) {
+    const struct {
+        const char* assignment;
+        std::function<bool(const Options&)> holds;
+    } cases[] = {
+        {"AltMens=800", [](const Options& o) { return o.settings.AltMens == 800; }},
+        {"HorMen=+3", [](const Options& o) { return o.settings.HorMen == 3; }},
+        {"comfundo=0", [](const Options& o) { return !o.settings.comfundo; }},
+        {"LinkSub=TRUE", [](const Options& o) { return o.settings.LinkSub; }},
+        {"Infin_Mens=false", [](const Options& o) { return !o.settings.Infin_Mens; }},
+        {"VisSub=1", [](const Options& o) { return o.settings.VisSub; }},
+        {"PostsName=Notícias ☃", [](const Options& o) { return o.settings.PostsName == "Notícias ☃"; }},
+        {"titulopag=", [](const Options& o) { return o.settings.titulopag.empty(); }},
+        {"titulopag=a=b", [](const Options& o) { return o.settings.titulopag == "a=b"; }},
+        {"BordaTipo=8", [](const Options& o) { return o.settings.BordaTipo == 8; }},
+        {"LinkHex=#ff00aa", [](const Options& o) { return o.style.LinkHex == "#FF00AA"; }},
+        {"BackgroundHex=#102030", [](const Options& o) { return o.style.BackgroundHex == "#102030"; }},
+        {"TitleColor=#FF0000", [](const Options& o) { return o.style.TitleColor == 0x0000FFu; }},
+        {"ShadowColor=#0000FF", [](const Options& o) { return o.style.ShadowColor == 0xFF0000u; }},
+        {"TitleFontName=DejaVu Sans", [](const Options& o) { return o.style.TitleFontName == "DejaVu Sans"; }},
+        {"TitleFontSize=28", [](const Options& o) { return o.style.TitleFontSize == 28; }},
+    };
+    for (const auto& c : cases) {
+        Options o = ParseOptions({"--set", c.assignment, "x.jpg"});
+        EXPECT_TRUE(c.holds(o)) << c.assignment;
+    }
+}
+
+TEST(Cli, BadCommandLinesExitWithTwo) {
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{}, "no PICTURE"},
+        {{"--frobnicate", "x.jpg"}, "unknown option"},
+        {{"--set", "Nonsense=1", "x.jpg"}, "unknown setting \"Nonsense\""},
+        {{"--set", "AltMens=999", "x.jpg"}, "AltMens must be a whole number from 60 to 800"},
+        {{"--set", "TextSize=5", "x.jpg"}, "TextSize must be a whole number from 6 to 26"},
+        {{"--set", "Opaco=abc", "x.jpg"}, "Opaco must be"},
+        {{"--set", "BordaTipo=9", "x.jpg"}, "BordaTipo must be a whole number from 0 to 8"},
+        {{"--set", "comfundo=yes", "x.jpg"}, "comfundo takes 0, 1, true or false"},
+        {{"--set", "LinkHex=red", "x.jpg"}, "LinkHex takes a colour as #RRGGBB"},
+        {{"--set", "LinkHex=#12345G", "x.jpg"}, "#RRGGBB"},
+        {{"--set", "noequals", "x.jpg"}, "NAME=VALUE"},
+        {{"--service", "Tumblr", "x.jpg"}, "unknown service"},
+        {{"--service"}, "needs a value"},
+        {{"a.jpg", "b.jpg"}, "only one PICTURE"},
+    };
+    for (const auto& c : cases) {
+        Result r = RunCli(c.args);
+        EXPECT_EQ(r.code, kExitUsage) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("usage: pagimar-cli"), std::string::npos);
+    }
+}
+
+TEST(Cli, FailedRunsExitWithOneAndOneLine) {
+    TempDir dir;
+    test::WriteFileBytes(dir / "notes.jpg", "plain text, not a picture");
+    const fs::path good = MakePicture(dir.path());
+    TempDir locked;
+    fs::copy_file(good, locked / "layout.jpg");
+    test::WriteFileBytes(locked / "images", "a file where the images folder should be");
+
+    const struct {
+        fs::path picture;
+        const char* says;
+    } cases[] = {
+        {dir / "notes.jpg", "JPEG ou GIF"},
+        {dir / "missing.jpg", "missing.jpg"},
+        {locked / "layout.jpg", "1image"},
+    };
+    for (const auto& c : cases) {
+        Result r = RunCli({c.picture.string()});
+        EXPECT_EQ(r.code, kExitFailed) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(Cli, TheProgramItselfExitsWithTheRightCodes) {
+    TempDir dir;
+    const std::string cli = PAGIMAR_CLI_PATH;
+    const fs::path picture = MakePicture(dir.path());
+    auto exitCode = [](const std::string& command) {
+        int status = std::system((command + " >/dev/null 2>&1").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(exitCode(cli + " --help"), 0);
+    EXPECT_EQ(exitCode(cli + " --service Weblogger '" + picture.string() + "'"), 0);
+    EXPECT_TRUE(fs::exists(dir / "weblogger.txt"));
+    EXPECT_EQ(exitCode(cli + " '" + (dir / "nope.gif").string() + "'"), 1);
+    EXPECT_EQ(exitCode(cli + " --set HorTit=1 x.jpg"), 2);
+}
+
+} // namespace
+} // namespace pagimar::cli

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "workflow/shell.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace pagimar::test {
+
+// Stands where the person would click: answers the dialogs from queues filled by the test
+// and records everything the actions show.
+class ScriptedShell : public Shell {
+public:
+    TLayoutSettings settings;
+    std::deque<std::optional<std::filesystem::path>> pictureAnswers;
+    std::deque<std::optional<TColor>> colourAnswers;
+    std::deque<std::optional<FontChoice>> fontAnswers;
+    TColor pixel = 0;
+
+    std::vector<std::string> errors;
+    std::vector<std::string> informations;
+    std::vector<std::filesystem::path> pagesShown;
+    std::vector<std::filesystem::path> editorFiles;
+    std::vector<TColor> colourDialogOpenedOn;
+    std::vector<FontChoice> fontDialogOpenedOn;
+    bool previewEnabled = true;
+    int eventPasses = 0;
+    int busyDepth = 0;
+
+    TLayoutSettings ReadSettings() override { return settings; }
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    void ShowInformation(const std::string& text) override { informations.push_back(text); }
+    void ShowPage(const std::filesystem::path& file) override { pagesShown.push_back(file); }
+    void OpenInEditor(const std::filesystem::path& file) override { editorFiles.push_back(file); }
+    void SetPreviewEnabled(bool enabled) override { previewEnabled = enabled; }
+    void ProcessEvents() override { ++eventPasses; }
+    std::optional<std::filesystem::path> ChoosePicture() override {
+        return Next(pictureAnswers);
+    }
+    std::optional<TColor> ChooseColor(TColor initial) override {
+        colourDialogOpenedOn.push_back(initial);
+        return Next(colourAnswers);
+    }
+    std::optional<FontChoice> ChooseFont(const FontChoice& initial) override {
+        fontDialogOpenedOn.push_back(initial);
+        return Next(fontAnswers);
+    }
+    TColor PixelUnderCursor() override { return pixel; }
+    void SetBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
+
+private:
+    template <typename T> static std::optional<T> Next(std::deque<std::optional<T>>& answers) {
+        if (answers.empty()) {
+            return std::nullopt; // an unscripted dialog is a cancel
+        }
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+} // namespace pagimar::test
