@@ -1,0 +1,61 @@
+#include "ui/browser_view.h"
+
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+namespace pagimar {
+
+const char* BlockOpacityScript() {
+    return R"JS((function () {
+    var legacy = /alpha\s*\(\s*opacity\s*=\s*([0-9]+(?:\.[0-9]+)?)/i;
+    var elements = document.querySelectorAll('[style]');
+    for (var i = 0; i < elements.length; ++i) {
+        var element = elements[i];
+        var found = legacy.exec(element.getAttribute('style') || '');
+        if (found && element.style.opacity === '') {
+            var percent = Math.max(0, Math.min(100, parseFloat(found[1])));
+            element.style.opacity = String(percent / 100);
+        }
+    }
+})();)JS";
+}
+
+BrowserView::BrowserView(QWidget* parent)
+    : QWebEngineView(parent), profile_(new QWebEngineProfile(this)) {
+    // A profile without a storage name is off the record: nothing reaches the disk.
+    profile_->setHttpCacheType(QWebEngineProfile::NoCache);
+    profile_->clearHttpCache();
+
+    QWebEngineScript opacity;
+    opacity.setName(QStringLiteral("pagimar-block-opacity"));
+    opacity.setInjectionPoint(QWebEngineScript::DocumentReady);
+    opacity.setWorldId(QWebEngineScript::ApplicationWorld);
+    opacity.setRunsOnSubFrames(true);
+    opacity.setSourceCode(QString::fromUtf8(BlockOpacityScript()));
+    profile_->scripts()->insert(opacity);
+
+    page_ = new QWebEnginePage(profile_, this);
+    // The generated pages are Windows-1252 and do not say so.
+    page_->settings()->setDefaultTextEncoding(QStringLiteral("windows-1252"));
+    setPage(page_);
+}
+
+BrowserView::~BrowserView() {
+    // The page must go before the profile it was made from.
+    delete page_;
+}
+
+void BrowserView::ShowFile(const std::filesystem::path& file) {
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    if (url == this->url()) {
+        page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    } else {
+        load(url);
+    }
+}
+
+} // namespace pagimar

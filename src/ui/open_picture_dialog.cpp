@@ -1,0 +1,72 @@
+#include "ui/open_picture_dialog.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace pagimar {
+
+namespace {
+constexpr int kPreviewSide = 180;
+}
+
+OpenPictureDialog::OpenPictureDialog(QWidget* parent)
+    : QFileDialog(parent), preview_(new QLabel(this)), caption_(new QLabel(this)) {
+    // Qt's own dialog, so that the preview pane can sit inside it.
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setFileMode(QFileDialog::ExistingFile);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setWindowTitle(QStringLiteral("Abrir imagem do layout"));
+    setNameFilters({QStringLiteral("Imagens JPEG e GIF (*.jpg *.jpeg *.jpe *.jfif *.gif)"),
+                    QStringLiteral("Imagens JPEG (*.jpg *.jpeg *.jpe *.jfif)"),
+                    QStringLiteral("Imagens GIF (*.gif)"),
+                    QStringLiteral("Todos os arquivos (*)")});
+
+    preview_->setFixedSize(kPreviewSide, kPreviewSide);
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setFrameShape(QFrame::StyledPanel);
+    caption_->setAlignment(Qt::AlignCenter);
+
+    auto* pane = new QWidget(this);
+    auto* paneLayout = new QVBoxLayout(pane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->addWidget(preview_);
+    paneLayout->addWidget(caption_);
+    paneLayout->addStretch();
+    // Qt's dialog lays itself out in a grid; the pane takes a new column to the right.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+        grid->addWidget(pane, 1, grid->columnCount(), grid->rowCount() - 1, 1);
+    }
+    connect(this, &QFileDialog::currentChanged, this, &OpenPictureDialog::ShowPreview);
+    ShowPreview(QString());
+}
+
+void OpenPictureDialog::ShowPreview(const QString& file) {
+    previewSize_ = QSize();
+    preview_->clear();
+    caption_->clear();
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        preview_->setText(QStringLiteral("(nenhuma imagem)"));
+        return;
+    }
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        preview_->setText(QStringLiteral("(não é uma imagem)"));
+        return;
+    }
+    reader.setScaledSize(size.scaled(kPreviewSide - 4, kPreviewSide - 4, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        preview_->setText(QStringLiteral("(não é uma imagem)"));
+        return;
+    }
+    previewSize_ = size;
+    preview_->setPixmap(QPixmap::fromImage(image));
+    caption_->setText(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()));
+}
+
+} // namespace pagimar

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFileDialog>
+
+class QLabel;
+
+namespace pagimar {
+
+// The open-picture dialog: only an existing file in an existing folder can be confirmed,
+// and a pane beside the file list shows the selected picture.
+class OpenPictureDialog : public QFileDialog {
+    Q_OBJECT
+
+public:
+    explicit OpenPictureDialog(QWidget* parent = nullptr);
+
+    // What the preview pane shows now: the picture's size in pixels, or empty.
+    QSize PreviewPictureSize() const { return previewSize_; }
+
+private:
+    void ShowPreview(const QString& file);
+
+    QLabel* preview_;
+    QLabel* caption_;
+    QSize previewSize_;
+};
+
+} // namespace pagimar
