@@ -1,0 +1,40 @@
+#include "writers/addresses.h"
+#include "writers/templates.h"
+
+namespace pagimar {
+
+// The Blig template, the shortest of the five.
+void CriarBlig(const PageInputs& in, LineList& lines) {
+    using namespace addresses;
+    lines.Add("<html><head><title>[#TITULO#]</title>");
+    lines.Add(R"(<script language="JavaScript1.2" src=")" + BligFunctionsScriptUrl +
+              R"("></script>)");
+    Cabecalho(in, lines);
+    if (in.settings.comfundo) {
+        lines.Add("background-image: url(1image_fnd.jpg); background-repeat: repeat-y;");
+    }
+    lines.Add("Color: " + in.style.TextHex + " }");
+    lines.Add("</style></head><body>");
+    lines.Add(
+        R"(<img src="1image.jpg" style="Z-INDEX: 2; Position: absolute; Left:0px; Top: 0px">)");
+    BodyPost(in, lines);
+    lines.Add("<Table cellpadding=5><Td>");
+    lines.Add(R"(<div class="texto">[#LISTAGEM#]</div></td></table>)");
+    lines.Add("</div>");
+    lines.Add("");
+    Perfil1(in, lines);
+    lines.Add("<Table cellpadding=5><Td>");
+    lines.Add("[#BONECO#]<P>");
+    Perfil2(lines);
+    lines.Add(R"(<div class="subtitulo" align=center>Passado</div>)");
+    lines.Add(R"(<div class="perfil" align=center>[#ARQUIVO#]<BR></div><P>)");
+    lines.Add("");
+    lines.Add(R"(<div class="subtitulo" align=center>Visitantes</div>)");
+    lines.Add("<center><!--contador--></center><P>");
+    BlogsAmigos(lines);
+    lines.Add("[#AMIGO#]<br>");
+    lines.Add("<!--amigos--><!--/amigos--><P>");
+    Rodape(kModePagina, lines);
+}
+
+} // namespace pagimar
