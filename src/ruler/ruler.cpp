@@ -1,0 +1,261 @@
+#include "ruler/ruler.h"
+
+#include <QLocale>
+#include <QPaintEvent>
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace pagimar {
+
+namespace {
+
+QRect ToQRect(const ruler::Rect& rect) {
+    const ruler::Rect area = ruler::FilledArea(rect);
+    return {area.left, area.top, area.right - area.left, area.bottom - area.top};
+}
+
+} // namespace
+
+TRuler::TRuler(QWidget* parent) : TBaseRuler(parent) {
+    resize(200, 33);
+    ApplySizePolicy();
+}
+
+void TRuler::SetDirection(TRulerDir value) {
+    if (value == direction_) {
+        return;
+    }
+    const ruler::Size size = ruler::SizeAfterTurn(direction_, value, width(), height());
+    if (size.width != width() || size.height != height()) {
+        resize(size.width, size.height);
+    }
+    direction_ = value;
+    ApplySizePolicy();
+    updateGeometry();
+    RequestRepaint();
+}
+
+void TRuler::SetScale(int value) {
+    if (value <= 0 || value == scale_) {
+        return;
+    }
+    scale_ = value;
+    RequestRepaint();
+}
+
+void TRuler::SetHairLine(bool value) {
+    if (value == hairLine_) {
+        return;
+    }
+    hairLine_ = value;
+    RequestRepaint();
+}
+
+void TRuler::SetHairLinePos(int value) {
+    if (value == hairLinePos_) {
+        return;
+    }
+    InvertHairLine(); // removes the line at the old position
+    hairLinePos_ = value;
+    InvertHairLine(); // draws it at the new one
+}
+
+void TRuler::SetHairLineStyle(THairLineStyle value) {
+    if (value == hairLineStyle_) {
+        return;
+    }
+    hairLineStyle_ = value;
+    RequestRepaint();
+}
+
+void TRuler::SetOffset(double value) {
+    if (value == offset_) {
+        return;
+    }
+    offset_ = value;
+    RequestRepaint();
+}
+
+void TRuler::SetShowMinus(bool value) {
+    if (value == showMinus_) {
+        return;
+    }
+    showMinus_ = value;
+    RequestRepaint();
+}
+
+double TRuler::ConvertOffset(TRulerUnit newUnit) const {
+    return ruler::ConvertOffset(offset_, units_, newUnit, PixelsPerInch());
+}
+
+double TRuler::PixelsPerInch() const {
+    return ppiOverride_ > 0 ? ppiOverride_ : static_cast<double>(logicalDpiX());
+}
+
+void TRuler::SetPixelsPerInchOverride(double ppi) {
+    if (ppi == ppiOverride_) {
+        return;
+    }
+    ppiOverride_ = ppi;
+    RequestRepaint();
+}
+
+QSize TRuler::sizeHint() const {
+    return ruler::IsHorizontal(direction_) ? QSize(200, 33) : QSize(33, 200);
+}
+
+QSize TRuler::minimumSizeHint() const {
+    return ruler::IsHorizontal(direction_) ? QSize(16, 33) : QSize(33, 16);
+}
+
+void TRuler::ApplySizePolicy() {
+    if (ruler::IsHorizontal(direction_)) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+}
+
+void TRuler::AssignUnits(TRulerUnit value) {
+    if (value == units_) {
+        return;
+    }
+    offset_ = ConvertOffset(value);
+    units_ = value;
+    RequestRepaint();
+}
+
+void TRuler::RequestRepaint() {
+    fullRepaintPending_ = true;
+    TBaseRuler::RequestRepaint();
+}
+
+void TRuler::paintEvent(QPaintEvent* event) {
+    // Only a paint that Qt runs for the hair-line rectangles alone keeps the line; anything
+    // wider is a repaint of the control, which wipes it.
+    overlayPaint_ =
+        !fullRepaintPending_ && !overlayDirty_.isEmpty() && overlayDirty_.contains(event->rect());
+    fullRepaintPending_ = false;
+    overlayDirty_ = QRect();
+    if (!overlayPaint_) {
+        // This paint forgets the line. Where the line shows outside the area being painted
+        // (a partial expose), ask for those pixels as well, so the screen never keeps a line
+        // the ruler no longer knows about.
+        const QRegion stale = inverted_.subtracted(event->region());
+        if (!stale.isEmpty()) {
+            fullRepaintPending_ = true;
+            update(stale);
+        }
+    }
+
+    QPainter painter(this);
+    Paint(painter);
+    if (overlayPaint_ && !inverted_.isEmpty()) {
+        // Difference with opaque white is 255 - each channel: the inversion of InvertRect,
+        // which leaves the alpha of the backing store opaque.
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        for (const QRect& rect : inverted_) {
+            painter.fillRect(rect, Qt::white);
+        }
+    }
+    overlayPaint_ = false;
+}
+
+void TRuler::Paint(QPainter& painter) {
+    TBaseRuler::Paint(painter);
+    if (!overlayPaint_) {
+        // A repaint wipes the hair line, and the ruler forgets its position.
+        hairLinePos_ = -1;
+        inverted_ = QRegion();
+    }
+    const int w = width();
+    const int h = height();
+    if (!Flat()) {
+        // The raised 2-pixel edge of DrawEdge(EDGE_RAISED, BF_RECT).
+        qDrawWinPanel(&painter, 0, 0, w, h, palette(), false, nullptr);
+    }
+    const int h0 = CanvasTextHeight();
+    FillArea(painter, ruler::ScaleBand(direction_, w, h, h0, Flat()), ScaleColor());
+    UpdateStep();
+    PaintTicks(painter);
+    PaintLabels(painter);
+}
+
+void TRuler::UpdateStep() {
+    const ruler::Step step = ruler::UpdateStep(PixelsPerInch(), scale_, units_, labelFactor_);
+    pixelStep_ = step.pixelStep;
+    labelFactor_ = step.labelFactor;
+}
+
+void TRuler::PaintTicks(QPainter& painter) {
+    const QColor colour = TickColor();
+    for (const ruler::Tick& tick : ruler::Ticks(direction_, width(), height(), pixelStep_)) {
+        FillArea(painter, ruler::LinePixels(tick.line), colour);
+    }
+}
+
+void TRuler::PaintLabels(QPainter& painter) {
+    const int w = width();
+    const int h = height();
+    const std::string separator = QLocale().decimalPoint().toStdString();
+    const ruler::LabelLayout layout =
+        ruler::Labels(ruler::RulerLength(direction_, w, h), {pixelStep_, labelFactor_}, units_,
+                      offset_, showMinus_, separator);
+    const QFontMetrics& metrics = LabelMetrics();
+    const int th = metrics.height();
+    const QColor colour = FontColor();
+
+    for (const int c : layout.halfMarks) {
+        FillArea(painter, ruler::LinePixels(ruler::HalfMarkLine(direction_, w, h, c, th)), colour);
+    }
+
+    painter.save();
+    painter.setFont(LabelFont());
+    painter.setPen(colour);
+    const double angle = -ruler::LabelEscapement(direction_) / 10.0; // Qt turns clockwise
+    for (const ruler::NumberLabel& label : layout.numbers) {
+        const QString text = QString::fromStdString(label.text);
+        const int tw = metrics.horizontalAdvance(text);
+        const ruler::Point origin = ruler::LabelOrigin(direction_, w, h, label.pos, tw, th);
+        painter.save();
+        painter.translate(origin.x, origin.y);
+        painter.rotate(angle);
+        // The origin is the top-left corner of the text cell; Qt draws from the baseline.
+        painter.drawText(0, metrics.ascent(), text);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+void TRuler::InvertHairLine() {
+    if (!hairLine_ || hairLinePos_ == -1) {
+        return;
+    }
+    const QRect rect = ToQRect(ruler::HairLineRect(direction_, hairLineStyle_, width(), height(),
+                                                   CanvasTextHeight(), hairLinePos_))
+                           .intersected(this->rect());
+    if (rect.isEmpty()) {
+        return; // outside the ruler nothing is visible to invert
+    }
+    // Inverting twice restores the pixels: the marked set is an exclusive or.
+    inverted_ = inverted_.xored(rect);
+    overlayDirty_ = overlayDirty_.united(rect);
+    update(rect);
+}
+
+void ConfigureWindowRuler(TRuler& ruler) {
+    ruler.SetUnits(ruPixel);
+    ruler.SetFlat(false);
+    ruler.ResetScaleColor(); // clWindow
+    ruler.ResetTickColor();  // clWindowText
+    ruler.SetDirection(rdTop);
+    ruler.SetScale(100);
+    ruler.SetHairLine(false);
+    ruler.SetHairLinePos(-1);
+    ruler.SetHairLineStyle(hlsLine);
+    ruler.SetShowMinus(true);
+    ruler.setFixedHeight(kWindowRulerHeight);
+    ruler.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+} // namespace pagimar
