@@ -12,7 +12,7 @@ TBaseRuler::TBaseRuler(QWidget* parent) : QWidget(parent) {
     // The paint fills every pixel itself, so Qt need not clear the background first; this
     // also keeps a hair-line update from repainting anything but its own rectangles.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The original's canvas font: 8-point "MS Sans Serif" (fontconfig substitutes a sans
+    // The canvas font: 8-point "MS Sans Serif" (fontconfig substitutes a sans
     // face where it is missing). It only measures h0.
     canvasFont_ = QFont(QStringLiteral("MS Sans Serif"));
     canvasFont_.setStyleHint(QFont::SansSerif);
@@ -147,7 +147,7 @@ void TBaseRuler::FreeFonts() {
 void TBaseRuler::RebuildFonts() {
     FreeFonts();
     const QFont& source = font();
-    // Font's em height in pixels (the magnitude of the original's negative Font.Height)
+    // Font's em height in pixels (the magnitude of a negative Font height)
     // becomes the label font's cell height.
     int emPixels = source.pixelSize();
     if (emPixels <= 0) {

@@ -14,7 +14,7 @@ namespace pagimar {
 
 // The common part of the ruler: colours, flat or raised look, the unit and the label font.
 //
-// Colours that the original takes from the system (ScaleColor clWindow, TickColor
+// Colours that are system colours by default (ScaleColor clWindow, TickColor
 // clWindowText, and Color from the parent) follow the widget's palette until they are set:
 // ScaleColor is the palette's Base, TickColor its WindowText, Color its window background
 // (which Qt inherits from the parent). The numbers and half-way marks take the colour of the
@@ -46,8 +46,8 @@ public:
     void SetUnits(TRulerUnit value) { AssignUnits(value); }
 
     // The label font: Font's face, bold and italic, with a character-cell height (ascent +
-    // descent) of Font's em height in pixels. One QFont serves the three fonts of the
-    // original (horizontal, turned 90 and 270 degrees); the painter turns it.
+    // descent) of Font's em height in pixels. One QFont serves the three label fonts
+    // (horizontal, turned 90 and 270 degrees); the painter turns it.
     const QFont& LabelFont() const { return labelFont_; }
     // How often the label font has been built: by the first paint, and once per change of
     // Font afterwards, never per paint.
@@ -71,7 +71,7 @@ protected:
     const QFontMetrics& LabelMetrics() const { return *labelMetrics_; }
     QColor FontColor() const;
 
-    // Fills the rectangle the way the original fills or inverts one (see FilledArea).
+    // Fills the rectangle the way a fill or an inversion reaches it (see FilledArea).
     static void FillArea(QPainter& painter, const ruler::Rect& rect, const QColor& colour);
 
     TRulerUnit units_ = ruCenti;

@@ -15,8 +15,8 @@ namespace pagimar {
 // The hair line is an overlay: the ruler keeps the set of pixels it has inverted and, when
 // HairLinePos moves, asks Qt to repaint only the old and the new line rectangles; that paint
 // draws the ruler under them and inverts what is still marked. Any other paint (a property
-// change, a resize, an update() from outside, grab()) is a full repaint, which - as in the
-// original - removes the line and sets HairLinePos back to -1.
+// change, a resize, an update() from outside, grab()) is a full repaint, which
+// removes the line and sets HairLinePos back to -1.
 class TRuler : public TBaseRuler {
     Q_OBJECT
 

@@ -95,7 +95,7 @@ double LabelFactorForScale(int scale, double previousLabelFactor) {
 
 Step UpdateStep(double ppi, int scale, TRulerUnit units, double previousLabelFactor) {
     Step step;
-    // The evaluation order of the original is kept so the doubles come out bit for bit.
+    // The evaluation order is fixed so the doubles come out the same bit for bit.
     step.pixelStep = ppi / 10 * scale / 100;
     if (units != ruInch) {
         step.pixelStep = step.pixelStep / 2.54;
@@ -130,7 +130,7 @@ std::vector<Tick> Ticks(TRulerDir direction, int width, int height, double pixel
     const int length = RulerLength(direction, width, height);
     double p = 0.0;
     for (int k = 0; p < length; ++k) {
-        const int c = static_cast<int>(p); // truncation, as the original's Trunc
+        const int c = static_cast<int>(p); // truncation toward zero
         const int n = k % 5 == 0 ? 8 : 6;
         ticks.push_back({c, n - 1, TickLine(direction, width, height, c, n)});
         p += 2 * pixelStep;
@@ -146,8 +146,8 @@ double LabelValue(int index, double labelFactor, TRulerUnit units, double offset
         v = v * 50;
     }
     v = v + offset;
-    // std::nearbyint rounds halves to even in the default rounding mode, like the
-    // original's Round.
+    // std::nearbyint rounds halves to even in the default rounding mode, the
+    // rounding the ruler's numbers use.
     if (units == ruPixel) {
         v = std::nearbyint(v);
     } else if (units == ruInch) {
@@ -164,7 +164,7 @@ std::string FormatLabel(double value, bool showMinus, std::string_view decimalSe
     if (std::isinf(value)) {
         return negative ? "-INF" : "INF";
     }
-    // The original formats from the value's 18 significant decimal digits and rounds them
+    // The numbers are formatted from the value's 18 significant decimal digits and rounds them
     // half away from zero to the two decimals of "0.##" (so 0.125 gives 0.13). to_chars
     // gives exactly those 18 digits, correctly rounded, independent of the C locale.
     char buf[64];

@@ -153,7 +153,7 @@ Line HalfMarkLine(TRulerDir direction, int width, int height, int c, int th);
 Rect HairLineRect(TRulerDir direction, THairLineStyle style, int width, int height, int h0,
                   int pos);
 
-// The pixels a fill or an inversion of the rectangle reaches, the way the original's PatBlt
+// The pixels a fill or an inversion of the rectangle reaches, the way a pattern fill
 // takes a negative extent: counted back from the start pixel, that pixel included (so
 // (1, t, 0, b) covers column 1, as a hair band at position 0 does). Empty when an extent is 0.
 Rect FilledArea(const Rect& rect);

@@ -184,7 +184,7 @@ TEST(RulerGeometry, InchesAtScale100) {
     EXPECT_EQ(ticks[5].length, 7);
 
     const LabelLayout layout = Labels(827, step, ruInch, 0.0, true, ".");
-    // Ten additions of 9.6 give 95.99999999999999, truncated to 95, as the original does.
+    // Ten additions of 9.6 give 95.99999999999999, truncated to 95.
     EXPECT_EQ(NumberPositions(layout), (std::vector<int>{95, 191, 288, 384, 480, 576, 672, 768}));
     EXPECT_EQ(NumberTexts(layout),
               (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
