@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev
-  libjpeg62-turbo-dev libgif-dev libfreetype-dev libfontconfig-dev fonts-liberation2
+  libjpeg62-turbo-dev libgif-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick libjpeg-turbo-progs
   clang libclang-rt-14-dev

@@ -3,15 +3,110 @@
 #include "picture/bitmap.h"
 #include "settings/colour.h"
 
+#include <string>
 #include <string_view>
 
 namespace pagimar {
 
+// Text stamping on FreeType and fontconfig.
+//
+// Faces are found by family name through fontconfig ("Arial" resolves to the metric-compatible
+// Liberation Sans); a name fontconfig does not know gets its default match. Each face is
+// loaded once per process and kept (picture/font_cache.h). Characters the face lacks are drawn
+// from another installed face that has them, at the same em size and on the same baseline.
+//
+// Font heights follow the Win32 font record:
+// - size > 0: the character-cell height in pixels (ascent + descent). The face is scaled so
+//   that its Windows ascent + descent (OS/2 usWinAscent + usWinDescent, or the font's ascender
+//   minus descender when it has no such table) equals `size`.
+// - size < 0: the em height: the face's em square is -size pixels; the cell is then the
+//   face's ascent and descent at that size, each rounded to whole pixels.
+// - size == 0: kDefaultCellHeight, the character-cell height of the usual default GUI font.
+// Heights beyond kMaxFontHeight pixels either way are drawn at kMaxFontHeight; the program's
+// own callers stay far below it (a title's size is at most 1000).
+//
+// Widths are sums of glyph advances, hinted to whole pixels; no kerning is applied (as with
+// ExtTextOutA). Glyphs are rasterised anti-aliased, and every pixel with any coverage is set to
+// the ink colour in full: the stamp has hard edges and no blending.
+
+constexpr int kDefaultCellHeight = 16;
+constexpr int kMaxFontHeight = 8192;
+
+// The style set of a platform font (Delphi's TFontStyles): any combination of these bits.
+enum FontStyle : unsigned {
+    kFontBold = 1,
+    kFontItalic = 2,
+    kFontUnderline = 4,
+    kFontStrikeOut = 8,
+};
+
+// The font properties that RotatedTextOut reads (the platform font's Name, Style, Charset and
+// Color); its own height is not used.
+struct TextFont {
+    std::string name;   // face name, UTF-8
+    unsigned style = 0; // FontStyle bits
+    int charset = 1;    // DEFAULT_CHARSET
+    TColor color = 0;
+};
+
+// The Win32 font record (LOGFONTA) that RotatedTextOut builds, with the fields that vary.
+// lfWidth, lfOrientation, the precisions and the pitch stay 0 and lfQuality is DRAFT_QUALITY.
+struct FontRecord {
+    int height = 0;     // lfHeight: the height argument
+    int escapement = 0; // lfEscapement: angle x 10 when rotating, else 0
+    int weight = 0;     // lfWeight: 700 for exactly {bold}, else 0 (FW_DONTCARE)
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    int charset = 1;
+    std::string faceName;
+};
+
+// Fills the font record: each style takes effect only when it is the
+// font's one and only style. The angle is first brought into -179..180 degrees (the same turn),
+// so the escapement never overflows. The face name is kept whole: fontconfig family names
+// may be longer than the 31 characters a LOGFONTA holds.
+FontRecord MakeFontRecord(int height, int angle, bool rotate, const TextFont& font);
+
+// The box of a W x H text cell turned by `angle` degrees (counter-clockwise positive) about its
+// top-left corner, and where that corner lies inside the box, each
+// measure rounded half to even. Angles outside -180..180 are first brought into that range (the
+// same turn). Angle 0 gives the box unchanged with the origin at (0, 0).
+struct TextBox {
+    int width = 0;
+    int height = 0;
+    int originX = 0;
+    int originY = 0;
+};
+TextBox RotatedBox(int width, int height, int angle);
+
+// The ink colour of a colour value: its green and blue, and its red moved into 1..254, so that
+// no inked pixel can be taken for the white background. Bits 24-31 are dropped.
+TColor InkColour(TColor colour);
+
+// The extent of `text` (UTF-8) in the face `fontName` at font height `size`, as Win32
+// GetTextExtentPoint32 gives it: width = sum of the advances, height = the character-cell
+// height (also for an empty text).
+struct TextExtent {
+    long long width = 0;
+    int height = 0;
+};
+TextExtent MeasureText(std::string_view text, std::string_view fontName, int size);
+
+// Draws `text` (UTF-8) onto `canvas` in font.color with the text's top-left reference point at
+// (x, y): the top of the character cell, the baseline `ascent` pixels lower. When `rotate` is
+// set the text is turned by `angle` degrees about that point, counter-clockwise positive; when
+// it is clear the angle is not used. The font's style applies by MakeFontRecord's rule (bold and
+// italic through fontconfig, synthesised when the family has no such face; underline and
+// strike-out drawn as bars). Only the glyphs are drawn; the background is left as it is.
+void RotatedTextOut(Bitmap& canvas, std::string_view text, int x, int y, int angle, int height,
+                    bool rotate, const TextFont& font);
+
 // Stamps one line of UTF-8 text into `target` in one solid colour, with no background: every
 // pixel a glyph touches takes the ink colour (red moved into 1..254), every other pixel keeps
 // its value. (x, y) is the top-left of the text's box, moved to at least (1, 1); the box is
-// cut at the right and bottom edges. `size` is a font height: positive = character-cell
-// height in pixels, negative = em height, 0 = the default height.
+// cut at the right and bottom edges. The box is the text's width plus one space by its cell
+// height, turned by `angle` when `rotate` is set. `size` is a font height (see above).
 void StampText(Bitmap& target, bool rotate, std::string_view text, std::string_view fontName,
                TColor colour, int x, int y, int size, int angle);
 

@@ -1,0 +1,211 @@
+#include "picture/font_cache.h"
+
+#include "common/errors.h"
+
+#include <fontconfig/fontconfig.h>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+namespace pagimar::fonts {
+namespace {
+
+struct LibraryDeleter {
+    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+using LibraryPtr = std::unique_ptr<FT_LibraryRec_, LibraryDeleter>;
+
+struct FaceDeleter {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
+
+struct PatternDeleter {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+
+struct CharSetDeleter {
+    void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
+};
+using CharSetPtr = std::unique_ptr<FcCharSet, CharSetDeleter>;
+
+struct ConfigDeleter {
+    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+using ConfigPtr = std::unique_ptr<FcConfig, ConfigDeleter>;
+
+struct Cache {
+    std::mutex mutex;
+    // Our own fontconfig configuration rather than the library's global default: it is freed
+    // with the cache, so nothing of fontconfig's stays behind at exit (the leak checker of the
+    // sanitizer build sees the global one's parse leftovers as leaks).
+    ConfigPtr config;
+    // Declared before the faces so that it is destroyed after them.
+    LibraryPtr library;
+    // Every opened font file, by path and face index: two names that fontconfig resolves to
+    // the same file share one FT_Face.
+    std::map<std::pair<std::string, int>, FacePtr> byFile;
+    // What each request resolved to, by request key (family, weight, slant).
+    std::map<std::string, Face, std::less<>> byRequest;
+    // What each (request, code point) resolved to for characters the matched face lacks;
+    // a null face records that no installed face has the character.
+    std::map<std::pair<std::string, char32_t>, Face> byCoverage;
+    int loads = 0;
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+
+std::string RequestKey(std::string_view family, bool bold, bool italic) {
+    std::string key(family);
+    key += '\n';
+    key += bold ? 'b' : '-';
+    key += italic ? 'i' : '-';
+    return key;
+}
+
+// Opens the face `file`/`index` once; later requests for the same file get the same face.
+FT_Face OpenFace(Cache& cache, const std::string& file, int index) {
+    auto key = std::make_pair(file, index);
+    if (auto it = cache.byFile.find(key); it != cache.byFile.end()) {
+        return it->second.get();
+    }
+    FT_Face raw = nullptr;
+    if (FT_New_Face(cache.library.get(), file.c_str(), index, &raw) != 0) {
+        return nullptr;
+    }
+    FacePtr face(raw);
+    ++cache.loads;
+    // Symbol fonts have no Unicode map; Windows reaches their glyphs through the symbol map.
+    if (face->charmap == nullptr) {
+        FT_Select_Charmap(face.get(), FT_ENCODING_MS_SYMBOL);
+    }
+    if (!FT_IS_SCALABLE(face)) {
+        return nullptr;
+    }
+    return cache.byFile.emplace(std::move(key), std::move(face)).first->second.get();
+}
+
+// Asks fontconfig for the best scalable face for the request and opens it. `needs`, when not
+// null, is a code point the face must cover. Returns a face with a null FT_Face when the match
+// cannot be opened (or does not cover `needs`).
+Face MatchAndOpen(Cache& cache, std::string_view family, bool bold, bool italic,
+                  const char32_t* needs) {
+    PatternPtr pattern(FcPatternCreate());
+    if (!pattern) {
+        throw std::bad_alloc();
+    }
+    const std::string familyText(family);
+    FcPatternAddString(pattern.get(), FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(familyText.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if (needs != nullptr) {
+        CharSetPtr set(FcCharSetCreate());
+        if (!set) {
+            throw std::bad_alloc();
+        }
+        FcCharSetAddChar(set.get(), *needs);
+        FcPatternAddCharSet(pattern.get(), FC_CHARSET, set.get()); // the pattern keeps a copy
+    }
+    FcConfigSubstitute(cache.config.get(), pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+
+    FcResult result = FcResultNoMatch;
+    PatternPtr match(FcFontMatch(cache.config.get(), pattern.get(), &result));
+    Face found;
+    if (!match) {
+        return found;
+    }
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || file == nullptr) {
+        return found;
+    }
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    if (needs != nullptr) {
+        FcCharSet* covered = nullptr;
+        if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &covered) != FcResultMatch ||
+            !FcCharSetHasChar(covered, *needs)) {
+            return found;
+        }
+    }
+    FcBool embolden = FcFalse;
+    FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden);
+    int matchedSlant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(match.get(), FC_SLANT, 0, &matchedSlant);
+
+    found.face = OpenFace(cache, reinterpret_cast<const char*>(file), index);
+    found.embolden = bold && embolden == FcTrue;
+    found.oblique = italic && matchedSlant == FC_SLANT_ROMAN;
+    return found;
+}
+
+} // namespace
+
+FaceAccess::FaceAccess() : lock_(TheCache().mutex) {
+    Cache& cache = TheCache();
+    if (!cache.library) {
+        FT_Library raw = nullptr;
+        if (FT_Init_FreeType(&raw) != 0) {
+            throw Error("The font engine (FreeType) could not be started.");
+        }
+        cache.library.reset(raw);
+    }
+    if (!cache.config) {
+        cache.config.reset(FcInitLoadConfigAndFonts());
+        if (!cache.config) {
+            throw Error("The font configuration (fontconfig) could not be loaded.");
+        }
+    }
+}
+
+FT_Library FaceAccess::Library() const {
+    return TheCache().library.get();
+}
+
+const Face& FaceAccess::Match(std::string_view family, bool bold, bool italic) {
+    Cache& cache = TheCache();
+    const std::string key = RequestKey(family, bold, italic);
+    if (auto it = cache.byRequest.find(key); it != cache.byRequest.end()) {
+        return it->second;
+    }
+    Face face = MatchAndOpen(cache, family, bold, italic, nullptr);
+    if (face.face == nullptr) {
+        // The named face's file cannot be opened: take fontconfig's default match instead.
+        face = MatchAndOpen(cache, "", bold, italic, nullptr);
+    }
+    if (face.face == nullptr) {
+        throw Error("No usable font was found for \"" + std::string(family) +
+                    "\" (fontconfig has no scalable face that FreeType can open).");
+    }
+    return cache.byRequest.emplace(key, face).first->second;
+}
+
+const Face* FaceAccess::MatchCovering(std::string_view family, bool bold, bool italic,
+                                      char32_t codePoint) {
+    Cache& cache = TheCache();
+    auto key = std::make_pair(RequestKey(family, bold, italic), codePoint);
+    auto it = cache.byCoverage.find(key);
+    if (it == cache.byCoverage.end()) {
+        Face face = MatchAndOpen(cache, family, bold, italic, &codePoint);
+        if (face.face != nullptr && FT_Get_Char_Index(face.face, codePoint) == 0) {
+            face = Face{};
+        }
+        it = cache.byCoverage.emplace(std::move(key), face).first;
+    }
+    return it->second.face != nullptr ? &it->second : nullptr;
+}
+
+int FaceLoadCount() {
+    FaceAccess access;
+    return TheCache().loads;
+}
+
+} // namespace pagimar::fonts
