@@ -11,14 +11,20 @@ namespace pagimar {
 
 const char* BlockOpacityScript() {
     return R"JS((function () {
-    var legacy = /alpha\s*\(\s*opacity\s*=\s*([0-9]+(?:\.[0-9]+)?)/i;
+    var legacyOpacity = /alpha\s*\(\s*opacity\s*=\s*([0-9]+(?:\.[0-9]+)?)/i;
+    var legacyZIndex = /z-index\s*=\s*(-?[0-9]+)/i;
     var elements = document.querySelectorAll('[style]');
     for (var i = 0; i < elements.length; ++i) {
         var element = elements[i];
-        var found = legacy.exec(element.getAttribute('style') || '');
-        if (found && element.style.opacity === '') {
-            var percent = Math.max(0, Math.min(100, parseFloat(found[1])));
+        var style = element.getAttribute('style') || '';
+        var opacity = legacyOpacity.exec(style);
+        if (opacity && element.style.opacity === '') {
+            var percent = Math.max(0, Math.min(100, parseFloat(opacity[1])));
             element.style.opacity = String(percent / 100);
+        }
+        var zIndex = legacyZIndex.exec(style);
+        if (zIndex && element.style.zIndex === '') {
+            element.style.zIndex = zIndex[1];
         }
     }
 })();)JS";

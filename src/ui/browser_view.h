@@ -27,9 +27,11 @@ private:
 };
 
 // The script injected into every page the view shows. The generated pages give their
-// blocks only the legacy "filter: alpha(opacity=N)", which Chromium ignores; the script
-// gives each such element the standard "opacity: N/100" in the view, so the preview shows
-// the transparency the user chose while the written files stay exactly as written.
+// blocks only the legacy "filter: alpha(opacity=N)", and the measuring marks the legacy
+// "z-index=N"; Chromium ignores both, so the blocks would look opaque and the marks would
+// hide under the layout picture. The script gives each such element the standard "opacity:
+// N/100" or "z-index: N" in the view only: the preview shows the design truthfully while the
+// written files stay exactly as written.
 const char* BlockOpacityScript();
 
 } // namespace pagimar

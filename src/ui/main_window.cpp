@@ -383,6 +383,10 @@ QComboBox* TZuzodored::AddChoiceBox(QWidget* page, const char* name, const char*
     }
     box->setPlaceholderText(QString::fromUtf8(prompt));
     box->setCurrentIndex(-1);
+    // The prompt reads as a caption, not as a greyed-out, disabled-looking box.
+    QPalette colours = box->palette();
+    colours.setColor(QPalette::PlaceholderText, colours.color(QPalette::ButtonText));
+    box->setPalette(colours);
     return box;
 }
 

@@ -595,6 +595,18 @@ void MainWindowTest::choosingPictureShowsPreview() {
     // The page in the view is the one on disk, with its measuring marks.
     QCOMPARE(RunScript("document.body.innerText.indexOf('100px') >= 0").toBool(), true);
     QCOMPARE(RunScript("document.images[0].naturalWidth").toInt(), 800);
+    // The marks stand above the layout picture, where the user can read them.
+    const QString markOnTop = "(function () {"
+                              "  var spans = document.getElementsByTagName('span');"
+                              "  for (var i = 0; i < spans.length; ++i)"
+                              "    if (spans[i].textContent === '100px') {"
+                              "      var r = spans[i].getBoundingClientRect();"
+                              "      return document.elementFromPoint(r.left + 2, r.top + 2)"
+                              "             === spans[i];"
+                              "    }"
+                              "  return false;"
+                              "})()";
+    QCOMPARE(RunScript(markOnTop).toBool(), true);
 }
 
 void MainWindowTest::blockOpacityInTheView_data() {
