@@ -211,6 +211,11 @@ bool MainWindowTest::ChoosePictureThroughDialog(const QString& file) {
         }
         dialog->selectFile(file);
         static_cast<QDialog*>(dialog)->accept();
+        // A dialog that refused the file must not leave the test waiting on it.
+        if (dialog->isVisible()) {
+            qWarning("the open-picture dialog did not take %s", qPrintable(file));
+            dialog->reject();
+        }
     });
     ShowPage("Configuracao");
     QTest::mouseClick(Control<QPushButton>("ImgTopo"), Qt::LeftButton);
