@@ -1,0 +1,25 @@
+#pragma once
+
+#include "picture/bitmap.h"
+#include "picture/decode_limits.h"
+
+#include <cstdint>
+#include <span>
+
+namespace pagimar {
+
+// Decodes a GIF held in memory into a 24-bit picture of its logical screen size, with the
+// first frame drawn at its offset: the frame's local colour map if it has one, else the
+// global one; interlaced rows in their right places; the part of the frame beyond the screen
+// cut off. Pixels of the transparent index, pixels with an index beyond the colour map, and
+// the pixels the first frame does not cover stay white (the picture's fill): the layout
+// picture has nothing behind it, and white is the page background a blog starts with.
+// An animated GIF gives its first frame; the records after it are not read.
+//
+// Throws InvalidPicture with a short reason when the data is not a GIF giflib can read, the
+// file ends or breaks before the first frame is complete, the logical screen is empty, there
+// is no colour map, or the screen or the frame claims more than `maxPixels` pixels (refused
+// before the pixels are allocated).
+Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels = kMaxPicturePixels);
+
+} // namespace pagimar

@@ -1,0 +1,159 @@
+#include "picture/jpeg_decoder.h"
+
+#include "common/errors.h"
+#include "picture/jpeg_error.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace pagimar {
+
+namespace {
+
+using jpeg_detail::ErrorManager;
+
+// A progressive file may hold any number of scans, and every scan costs a pass over the
+// whole picture; real files have about ten. More than this is a damaged or hostile file.
+constexpr int kMaxScans = 500;
+
+// Rows handed to libjpeg per call; libjpeg returns at most its own row group per call anyway.
+constexpr int kRowsPerCall = 16;
+
+// Everything libjpeg touches, in one plain struct so that the functions that call setjmp keep
+// no C++ object with a destructor alive. Value-initialised, so that jpeg_destroy_decompress
+// is safe at any point, even when jpeg_create_decompress never ran to its end.
+struct DecodeJob {
+    jpeg_decompress_struct cinfo;
+    ErrorManager error;
+    jpeg_progress_mgr progress;
+};
+
+// Owns the job; releases libjpeg's memory on every way out.
+class DecodeJobOwner {
+public:
+    DecodeJobOwner() : job_(new DecodeJob{}) {}
+    ~DecodeJobOwner() { jpeg_destroy_decompress(&job_->cinfo); }
+    DecodeJobOwner(const DecodeJobOwner&) = delete;
+    DecodeJobOwner& operator=(const DecodeJobOwner&) = delete;
+    DecodeJob* get() const { return job_.get(); }
+
+private:
+    std::unique_ptr<DecodeJob> job_;
+};
+
+void OnProgress(j_common_ptr cinfo) {
+    auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number > kMaxScans) {
+        jpeg_detail::FailWith(cinfo, "too many progressive scans");
+    }
+}
+
+// The functions below call setjmp: libjpeg's error exit jumps back into them. They return
+// false after such a jump; the message is in job->error.message.
+
+bool ReadHeader(DecodeJob* job, const std::uint8_t* data, std::size_t size) {
+    job->cinfo.err = jpeg_detail::InstallErrorManager(job->error);
+    if (setjmp(job->error.jump) != 0) {
+        return false;
+    }
+    jpeg_create_decompress(&job->cinfo);
+    job->progress.progress_monitor = OnProgress;
+    job->cinfo.progress = &job->progress;
+    jpeg_mem_src(&job->cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&job->cinfo, TRUE);
+    return true;
+}
+
+bool StartDecompress(DecodeJob* job) {
+    if (setjmp(job->error.jump) != 0) {
+        return false;
+    }
+    jpeg_start_decompress(&job->cinfo);
+    return true;
+}
+
+// Decodes BGR rows straight into the picture's own rows: no intermediate copy.
+bool ReadBgrRows(DecodeJob* job, Bitmap* picture) {
+    if (setjmp(job->error.jump) != 0) {
+        return false;
+    }
+    j_decompress_ptr cinfo = &job->cinfo;
+    JSAMPROW rows[kRowsPerCall];
+    while (cinfo->output_scanline < cinfo->output_height) {
+        int first = static_cast<int>(cinfo->output_scanline);
+        int count = std::min<int>(kRowsPerCall, static_cast<int>(cinfo->output_height) - first);
+        for (int i = 0; i < count; ++i) {
+            rows[i] = picture->Row(first + i);
+        }
+        if (jpeg_read_scanlines(cinfo, rows, static_cast<JDIMENSION>(count)) == 0) {
+            // Only a suspending data source returns no rows; ours never suspends.
+            jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo), "decoder stalled");
+        }
+    }
+    return true;
+}
+
+// CMYK and YCCK come out of libjpeg as CMYK; each row goes through a buffer in libjpeg's own
+// pool (released by jpeg_destroy_decompress) and is turned into BGR. Adobe applications store
+// the channels inverted (0 = full ink), so there R = C * K / 255; without the Adobe marker the
+// channels are plain ink amounts and R = (255 - C) * (255 - K) / 255.
+bool ReadCmykRows(DecodeJob* job, Bitmap* picture) {
+    if (setjmp(job->error.jump) != 0) {
+        return false;
+    }
+    j_decompress_ptr cinfo = &job->cinfo;
+    JSAMPARRAY buffer = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
+                                                    JPOOL_IMAGE, cinfo->output_width * 4, 1);
+    const unsigned flip = cinfo->saw_Adobe_marker ? 0u : 255u;
+    while (cinfo->output_scanline < cinfo->output_height) {
+        int y = static_cast<int>(cinfo->output_scanline);
+        if (jpeg_read_scanlines(cinfo, buffer, 1) == 0) {
+            jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo), "decoder stalled");
+        }
+        const JSAMPLE* in = buffer[0];
+        std::uint8_t* out = picture->Row(y);
+        for (JDIMENSION x = 0; x < cinfo->output_width; ++x, in += 4, out += 3) {
+            unsigned c = in[0] ^ flip, m = in[1] ^ flip, ye = in[2] ^ flip, k = in[3] ^ flip;
+            out[0] = static_cast<std::uint8_t>((ye * k + 127) / 255);
+            out[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+            out[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void Fail(const DecodeJob* job) {
+    throw InvalidPicture(std::string("JPEG inválido: ") + job->error.message);
+}
+
+} // namespace
+
+Bitmap DecodeJpeg(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
+    DecodeJobOwner owner;
+    DecodeJob* job = owner.get();
+    if (!ReadHeader(job, data.data(), data.size())) {
+        Fail(job);
+    }
+    j_decompress_ptr cinfo = &job->cinfo;
+    CheckPictureSize(cinfo->image_width, cinfo->image_height, maxPixels);
+
+    const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    if (!StartDecompress(job)) {
+        Fail(job);
+    }
+
+    Bitmap picture;
+    picture.ResizeForOverwrite(static_cast<int>(cinfo->output_width),
+                               static_cast<int>(cinfo->output_height));
+    if (!(cmyk ? ReadCmykRows(job, &picture) : ReadBgrRows(job, &picture))) {
+        Fail(job);
+    }
+    // jpeg_finish_decompress is left out on purpose: every row is decoded at this point, and
+    // what follows the last scan in the file (trailing markers or junk) must not make a
+    // complete picture fail. jpeg_destroy_decompress releases everything.
+    return picture;
+}
+
+} // namespace pagimar

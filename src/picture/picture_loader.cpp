@@ -1,0 +1,115 @@
+#include "picture/picture_loader.h"
+
+#include "common/errors.h"
+#include "picture/gif_decoder.h"
+#include "picture/jpeg_decoder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pagimar {
+
+namespace {
+
+constexpr const char* kCannotRead = "Não foi possível ler o arquivo";
+
+[[noreturn]] void FailRead(const std::filesystem::path& file, int err) {
+    throw FileError(FileErrorText(kCannotRead, file.string(), err));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+enum class Kind { kJpeg, kGif, kOther };
+
+// The content decides, never the name: "LOGO.GIF" and a JPEG saved as "x.gif" both load.
+Kind KindOf(const std::uint8_t* head, std::size_t size) {
+    if (size >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) {
+        return Kind::kGif;
+    }
+    if (size >= 2 && head[0] == 0xFF && head[1] == 0xD8) {
+        return Kind::kJpeg;
+    }
+    return Kind::kOther;
+}
+
+// Reads from the current position to the end of the file, appending to `bytes`.
+void ReadToEnd(const std::filesystem::path& file, int fd, std::vector<std::uint8_t>& bytes) {
+    std::size_t used = bytes.size();
+    for (;;) {
+        if (used == bytes.size()) {
+            // The first growth fills the capacity reserved from the file's size.
+            bytes.resize(std::max({bytes.capacity(), bytes.size() * 2, std::size_t{65536}}));
+        }
+        ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            FailRead(file, errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(n);
+    }
+    bytes.resize(used);
+}
+
+} // namespace
+
+Bitmap LoadPicture(const std::filesystem::path& file) {
+    FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        FailRead(file, errno);
+    }
+    struct stat info {};
+    if (fstat(fd.get(), &info) != 0) {
+        FailRead(file, errno);
+    }
+    // The first bytes tell the kind; any other file is refused without reading the rest of it.
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
+    bytes.resize(6);
+    std::size_t head = 0;
+    while (head < bytes.size()) {
+        ssize_t n = read(fd.get(), bytes.data() + head, bytes.size() - head);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            FailRead(file, errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        head += static_cast<std::size_t>(n);
+    }
+    bytes.resize(head);
+    const Kind kind = KindOf(bytes.data(), bytes.size());
+    if (kind == Kind::kOther) {
+        throw InvalidPicture("não é uma imagem JPEG ou GIF");
+    }
+    ReadToEnd(file, fd.get(), bytes);
+    return kind == Kind::kGif ? DecodeGif(bytes) : DecodeJpeg(bytes);
+}
+
+} // namespace pagimar

@@ -1,0 +1,398 @@
+// JPEG decoding: pixels must equal djpeg's for the same file (libjpeg-turbo's own tool is the
+// oracle), CMYK/YCCK colours come out right, and bad input is a clear error.
+
+#include "common/errors.h"
+#include "picture/jpeg_decoder.h"
+#include "picture/picture_loader.h"
+#include "picture_test_util.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <unistd.h>
+
+namespace pagimar {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Quote;
+using test::ReadFileBytes;
+using test::ReadPnm;
+using test::RunTool;
+using test::SamePixels;
+using test::TempDir;
+using test::WriteFileBytes;
+
+class JpegDecodeTest : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    // Writes the pattern as PPM and encodes it with cjpeg and the given options.
+    fs::path MakeJpeg(const std::string& name, const std::string& cjpegOptions, int width = 67,
+                      int height = 45) {
+        const fs::path ppm = dir / (name + ".ppm");
+        const fs::path jpg = dir / (name + ".jpg");
+        test::WritePpm(ppm, test::MakePattern(width, height));
+        RunTool("cjpeg " + cjpegOptions + " -outfile " + Quote(jpg) + " " + Quote(ppm));
+        return jpg;
+    }
+
+    // djpeg's decode of the file (PPM, or PGM for a greyscale JPEG).
+    Bitmap Djpeg(const fs::path& jpg) {
+        const fs::path out = dir / (jpg.stem().string() + ".djpeg.pnm");
+        test::RunToolAllowingWarnings("djpeg -pnm -outfile " + Quote(out) + " " + Quote(jpg));
+        return ReadPnm(out);
+    }
+};
+
+TEST_F(JpegDecodeTest, BaselineEqualsDjpeg) {
+    const fs::path jpg = MakeJpeg("baseline", "-quality 85 -baseline");
+    EXPECT_TRUE(SamePixels(LoadPicture(jpg), Djpeg(jpg)));
+}
+
+TEST_F(JpegDecodeTest, ChromaSubsamplingVariantsEqualDjpeg) {
+    for (const char* sample : {"1x1", "2x1", "1x2", "2x2"}) {
+        SCOPED_TRACE(sample);
+        const fs::path jpg = MakeJpeg(std::string("s") + sample, std::string("-sample ") + sample);
+        EXPECT_TRUE(SamePixels(LoadPicture(jpg), Djpeg(jpg)));
+    }
+}
+
+TEST_F(JpegDecodeTest, ProgressiveEqualsDjpeg) {
+    const fs::path jpg = MakeJpeg("progressive", "-quality 80 -progressive", 130, 77);
+    EXPECT_TRUE(SamePixels(LoadPicture(jpg), Djpeg(jpg)));
+}
+
+TEST_F(JpegDecodeTest, GreyscaleEqualsDjpegWithGreyInAllThreeChannels) {
+    const fs::path jpg = MakeJpeg("grey", "-grayscale");
+    const Bitmap picture = LoadPicture(jpg);
+    EXPECT_TRUE(SamePixels(picture, Djpeg(jpg))); // ReadPnm replicates the PGM's grey
+}
+
+TEST_F(JpegDecodeTest, RestartMarkersEqualDjpeg) {
+    const fs::path jpg = MakeJpeg("restart", "-restart 1B", 90, 40);
+    ASSERT_NE(ReadFileBytes(jpg).find("\xFF\xD0"), std::string::npos) << "no RST0 marker";
+    EXPECT_TRUE(SamePixels(LoadPicture(jpg), Djpeg(jpg)));
+}
+
+TEST_F(JpegDecodeTest, DecodesFromMemory) {
+    const fs::path jpg = MakeJpeg("memory", "-quality 90");
+    const std::string bytes = ReadFileBytes(jpg);
+    EXPECT_TRUE(SamePixels(DecodeJpeg(test::ToBytes(bytes)), Djpeg(jpg)));
+}
+
+TEST_F(JpegDecodeTest, ExtensionDoesNotMatter) {
+    const fs::path jpg = MakeJpeg("named", "-quality 90");
+    const Bitmap expected = Djpeg(jpg);
+    for (const char* name : {"picture.gif", "PICTURE.GIF", "picture.bmp", "picture"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file(jpg, dir / name);
+        EXPECT_TRUE(SamePixels(LoadPicture(dir / name), expected));
+    }
+}
+
+TEST_F(JpegDecodeTest, TruncatedFileLoadsAsLibjpegDecodesIt) {
+    const fs::path whole = MakeJpeg("whole", "-quality 90", 64, 64);
+    const std::string bytes = ReadFileBytes(whole);
+    const fs::path cut = dir / "cut.jpg";
+    WriteFileBytes(cut, bytes.substr(0, bytes.size() / 2));
+
+    const Bitmap picture = LoadPicture(cut);
+    EXPECT_EQ(picture.Width(), 64);
+    EXPECT_EQ(picture.Height(), 64);
+    // djpeg meets the same warning and fills the rest the same way.
+    EXPECT_TRUE(SamePixels(picture, Djpeg(cut)));
+    // The top rows are decoded, the bottom ones are libjpeg's flat grey.
+    EXPECT_EQ(test::PixelText(picture, 63, 63), "128,128,128");
+}
+
+// ---- CMYK and YCCK ----
+
+struct Swatch {
+    const char* name;
+    int r, g, b;
+};
+constexpr Swatch kSwatches[] = {
+    {"white", 255, 255, 255}, {"black", 0, 0, 0},      {"red", 255, 0, 0},
+    {"green", 0, 255, 0},     {"blue", 0, 0, 255},     {"yellow", 255, 255, 0},
+    {"grey", 128, 128, 128},  {"orange", 255, 128, 0},
+};
+constexpr int kSwatchSize = 16;
+
+Bitmap SwatchPicture() {
+    constexpr int count = sizeof kSwatches / sizeof kSwatches[0];
+    Bitmap picture(kSwatchSize * count, kSwatchSize);
+    for (int y = 0; y < kSwatchSize; ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const Swatch& s = kSwatches[x / kSwatchSize];
+            std::uint8_t* p = picture.Row(y) + 3 * x;
+            p[0] = static_cast<std::uint8_t>(s.b);
+            p[1] = static_cast<std::uint8_t>(s.g);
+            p[2] = static_cast<std::uint8_t>(s.r);
+        }
+    }
+    return picture;
+}
+
+// Every swatch's centre pixel within `tolerance` of its colour.
+void ExpectSwatches(const Bitmap& picture, int tolerance) {
+    ASSERT_EQ(picture.Height(), kSwatchSize);
+    for (std::size_t i = 0; i < sizeof kSwatches / sizeof kSwatches[0]; ++i) {
+        const Swatch& s = kSwatches[i];
+        const int x = static_cast<int>(i) * kSwatchSize + kSwatchSize / 2;
+        const std::uint8_t* p = picture.Row(kSwatchSize / 2) + 3 * x;
+        EXPECT_NEAR(p[2], s.r, tolerance) << s.name << " red";
+        EXPECT_NEAR(p[1], s.g, tolerance) << s.name << " green";
+        EXPECT_NEAR(p[0], s.b, tolerance) << s.name << " blue";
+    }
+}
+
+// Writes a four-channel JPEG with libjpeg directly, as Adobe applications do: the channels
+// inverted (255 = no ink), an Adobe marker, stored as plain CMYK or as YCCK.
+std::string EncodeAdobeCmyk(const Bitmap& picture, J_COLOR_SPACE stored) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(picture.Width());
+    cinfo.image_height = static_cast<JDIMENSION>(picture.Height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, stored); // writes the Adobe marker for CMYK and YCCK
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.Width()) * 4);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const std::uint8_t* in = picture.Row(static_cast<int>(cinfo.next_scanline));
+        for (int x = 0; x < picture.Width(); ++x) {
+            const int r = in[3 * x + 2], g = in[3 * x + 1], b = in[3 * x];
+            const int k = 255 - std::max({r, g, b});
+            auto ink = [k](int v) { return k == 255 ? 0 : (255 - v - k) * 255 / (255 - k); };
+            row[4 * x + 0] = static_cast<JSAMPLE>(255 - ink(r));
+            row[4 * x + 1] = static_cast<JSAMPLE>(255 - ink(g));
+            row[4 * x + 2] = static_cast<JSAMPLE>(255 - ink(b));
+            row[4 * x + 3] = static_cast<JSAMPLE>(255 - k);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    std::free(out);
+    return bytes;
+}
+
+TEST_F(JpegDecodeTest, AdobeCmykHasItsColours) {
+    const std::string bytes = EncodeAdobeCmyk(SwatchPicture(), JCS_CMYK);
+    ASSERT_NE(bytes.find("Adobe"), std::string::npos);
+    ExpectSwatches(DecodeJpeg(test::ToBytes(bytes)), 6);
+}
+
+TEST_F(JpegDecodeTest, AdobeYcckHasItsColours) {
+    const std::string bytes = EncodeAdobeCmyk(SwatchPicture(), JCS_YCCK);
+    ExpectSwatches(DecodeJpeg(test::ToBytes(bytes)), 6);
+}
+
+TEST_F(JpegDecodeTest, ImageMagickCmykHasItsColours) {
+    const fs::path ppm = dir / "swatches.ppm";
+    const fs::path jpg = dir / "cmyk.jpg";
+    test::WritePpm(ppm, SwatchPicture());
+    RunTool("convert " + Quote(ppm) + " -colorspace CMYK -quality 95 " + Quote(jpg));
+    const std::string bytes = ReadFileBytes(jpg);
+    // A four-component frame: SOF0 length 8 + 3 * 4 = 20 (0x14), 4 components.
+    const std::size_t sof = bytes.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    ASSERT_EQ(static_cast<unsigned char>(bytes[sof + 9]), 4u) << "ImageMagick did not write CMYK";
+    ExpectSwatches(LoadPicture(jpg), 8);
+}
+
+// ---- errors ----
+
+TEST_F(JpegDecodeTest, MissingFileIsAFileErrorNamingPathAndReason) {
+    const fs::path missing = dir / "nowhere.jpg";
+    try {
+        LoadPicture(missing);
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find(missing.string()), std::string::npos) << text;
+        EXPECT_NE(text.find(std::strerror(ENOENT)), std::string::npos) << text;
+    }
+}
+
+TEST_F(JpegDecodeTest, FolderIsAFileError) {
+    try {
+        LoadPicture(dir.path());
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(std::strerror(EISDIR)), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(JpegDecodeTest, UnreadableFileIsAFileError) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    const fs::path jpg = MakeJpeg("locked", "-quality 90");
+    fs::permissions(jpg, fs::perms::none);
+    EXPECT_THROW(LoadPicture(jpg), FileError);
+}
+
+void ExpectInvalid(const fs::path& file, const std::string& reasonPart) {
+    try {
+        LoadPicture(file);
+        ADD_FAILURE() << "no error for " << file;
+    } catch (const InvalidPicture& e) {
+        EXPECT_NE(std::string(e.what()).find(reasonPart), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(JpegDecodeTest, ContentThatIsNeitherJpegNorGifIsInvalid) {
+    WriteFileBytes(dir / "empty.jpg", "");
+    ExpectInvalid(dir / "empty.jpg", "não é uma imagem JPEG ou GIF");
+    WriteFileBytes(dir / "text.jpg", "hello, this is no picture at all");
+    ExpectInvalid(dir / "text.jpg", "não é uma imagem JPEG ou GIF");
+    WriteFileBytes(dir / "png.jpg", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    ExpectInvalid(dir / "png.jpg", "não é uma imagem JPEG ou GIF");
+    WriteFileBytes(dir / "gif.jpg", "GIF90a"); // not a GIF version
+    ExpectInvalid(dir / "gif.jpg", "não é uma imagem JPEG ou GIF");
+}
+
+TEST_F(JpegDecodeTest, JpegMarkerFollowedByGarbageIsInvalid) {
+    WriteFileBytes(dir / "soi.jpg", "\xFF\xD8");
+    ExpectInvalid(dir / "soi.jpg", "JPEG inválido");
+    WriteFileBytes(dir / "junk.jpg", "\xFF\xD8 and then some words that are not markers");
+    ExpectInvalid(dir / "junk.jpg", "JPEG inválido");
+}
+
+TEST_F(JpegDecodeTest, HeaderOnlyFileIsInvalid) {
+    const std::string bytes = ReadFileBytes(MakeJpeg("header", "-quality 90"));
+    const std::size_t sos = bytes.find("\xFF\xDA");
+    ASSERT_NE(sos, std::string::npos);
+    WriteFileBytes(dir / "tables.jpg", bytes.substr(0, sos)); // ends before the first scan
+    ExpectInvalid(dir / "tables.jpg", "JPEG inválido");
+}
+
+TEST_F(JpegDecodeTest, DataThatFailsAfterAGoodHeaderIsInvalid) {
+    // A progressive file whose second scan asks for coefficients beyond 63: the header reads
+    // well, the error comes while libjpeg reads the scans.
+    std::string bytes = ReadFileBytes(MakeJpeg("badscan", "-progressive", 64, 64));
+    const std::size_t first = bytes.find("\xFF\xDA");
+    const std::size_t second = bytes.find("\xFF\xDA", first + 2);
+    ASSERT_NE(second, std::string::npos);
+    const int components = static_cast<unsigned char>(bytes[second + 4]);
+    const std::size_t se = second + 5 + 2 * static_cast<std::size_t>(components) + 1;
+    bytes[se] = static_cast<char>(70);
+    WriteFileBytes(dir / "badscan2.jpg", bytes);
+    ExpectInvalid(dir / "badscan2.jpg", "JPEG inválido");
+}
+
+// Encodes a progressive JPEG with libjpeg and the given scan script (cjpeg takes at most 100).
+std::string EncodeWithScans(const Bitmap& picture, const std::vector<jpeg_scan_info>& scans) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(picture.Width());
+    cinfo.image_height = static_cast<JDIMENSION>(picture.Height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    cinfo.scan_info = scans.data();
+    cinfo.num_scans = static_cast<int>(scans.size());
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[1] = {
+            const_cast<JSAMPROW>(picture.Row(static_cast<int>(cinfo.next_scanline)))};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    std::free(out);
+    return bytes;
+}
+
+jpeg_scan_info Scan(int component, int ss, int se, int ah, int al) {
+    jpeg_scan_info scan{};
+    scan.comps_in_scan = 1;
+    scan.component_index[0] = component;
+    scan.Ss = ss;
+    scan.Se = se;
+    scan.Ah = ah;
+    scan.Al = al;
+    return scan;
+}
+
+TEST_F(JpegDecodeTest, TooManyProgressiveScansAreRefused) {
+    // A valid file with 3 DC scans and 3 x 63 x 3 AC scans (each coefficient alone, in three
+    // successive-approximation steps): djpeg decodes it, we refuse it, because every scan costs
+    // a pass over the picture and real files have about ten.
+    std::vector<jpeg_scan_info> scans;
+    for (int c = 0; c < 3; ++c) {
+        scans.push_back(Scan(c, 0, 0, 0, 0));
+    }
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 1; k <= 63; ++k) {
+            scans.push_back(Scan(c, k, k, 0, 2));
+            scans.push_back(Scan(c, k, k, 2, 1));
+            scans.push_back(Scan(c, k, k, 1, 0));
+        }
+    }
+    const fs::path jpg = dir / "scans.jpg";
+    WriteFileBytes(jpg, EncodeWithScans(test::MakePattern(16, 16), scans));
+    EXPECT_EQ(Djpeg(jpg).Width(), 16); // valid for libjpeg
+    ExpectInvalid(jpg, "too many progressive scans");
+
+    // One scan per coefficient band (3 + 3 x 63 = 192) stays within the limit.
+    scans.clear();
+    for (int c = 0; c < 3; ++c) {
+        scans.push_back(Scan(c, 0, 0, 0, 0));
+        for (int k = 1; k <= 63; ++k) {
+            scans.push_back(Scan(c, k, k, 0, 0));
+        }
+    }
+    WriteFileBytes(jpg, EncodeWithScans(test::MakePattern(16, 16), scans));
+    EXPECT_TRUE(SamePixels(LoadPicture(jpg), Djpeg(jpg)));
+}
+
+// Overwrites the frame size in the first SOF0 marker.
+std::string WithFrameSize(std::string bytes, int width, int height) {
+    const std::size_t sof = bytes.find("\xFF\xC0");
+    bytes[sof + 5] = static_cast<char>(height >> 8);
+    bytes[sof + 6] = static_cast<char>(height & 0xFF);
+    bytes[sof + 7] = static_cast<char>(width >> 8);
+    bytes[sof + 8] = static_cast<char>(width & 0xFF);
+    return bytes;
+}
+
+TEST_F(JpegDecodeTest, HugeHeaderIsRefusedWithItsSizeBeforeAllocating) {
+    const std::string bytes = ReadFileBytes(MakeJpeg("small", "-quality 90 -baseline", 16, 16));
+    WriteFileBytes(dir / "huge.jpg", WithFrameSize(bytes, 20000, 20000));
+    // 20000 x 20000 x 3 bytes would be 1.2 GB; the refusal comes from the header alone.
+    ExpectInvalid(dir / "huge.jpg", "20000 x 20000");
+    ExpectInvalid(dir / "huge.jpg", "100 megapixels");
+}
+
+TEST_F(JpegDecodeTest, LimitIsOneHundredMegapixels) {
+    const std::string bytes = ReadFileBytes(MakeJpeg("limit", "-quality 90 -baseline", 16, 16));
+    WriteFileBytes(dir / "above.jpg", WithFrameSize(bytes, 10000, 10001));
+    ExpectInvalid(dir / "above.jpg", "10000 x 10001");
+    // The memory entry point takes the limit as an argument: 16 x 16 = 256 pixels.
+    EXPECT_THROW(DecodeJpeg(test::ToBytes(bytes), 255), InvalidPicture);
+    EXPECT_EQ(DecodeJpeg(test::ToBytes(bytes), 256).Width(), 16);
+}
+
+} // namespace
+} // namespace pagimar
