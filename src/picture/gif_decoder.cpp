@@ -46,8 +46,14 @@ using GifOwner = std::unique_ptr<GifFileType, GifCloser>;
 }
 
 [[noreturn]] void FailGiflib(int code) {
-    const char* text = GifErrorString(code);
-    Fail(text != nullptr ? text : "erro " + std::to_string(code));
+    // giflib 5.2 returns an error without a code when the data ends where the LZW code size
+    // of a frame should be (found by fuzzing); every other error has its own text.
+    const char* text = code != 0 ? GifErrorString(code) : nullptr;
+    if (text == nullptr) {
+        Fail(code == 0 ? "os dados terminam antes do fim da imagem"
+                       : "erro " + std::to_string(code) + " do giflib");
+    }
+    Fail(text);
 }
 
 // Rows of an interlaced frame arrive in four passes: every 8th row from 0, every 8th from 4,
@@ -69,6 +75,11 @@ int InterlacedRow(int n, int height) {
 } // namespace
 
 Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
+    // giflib looks at "GIF" only; the two versions that exist are the ones we take.
+    if (data.size() < 6 || (std::memcmp(data.data(), "GIF87a", 6) != 0 &&
+                            std::memcmp(data.data(), "GIF89a", 6) != 0)) {
+        Fail("não começa com GIF87a nem GIF89a");
+    }
     MemoryReader reader{data.data(), data.size(), 0};
     int openError = 0;
     GifOwner gif(DGifOpen(&reader, ReadFromMemory, &openError));

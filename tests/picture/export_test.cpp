@@ -1,5 +1,5 @@
 // The layout picture export (EscreveImg): the strip and the stamped picture, checked against
-// libjpeg-turbo's cjpeg/djpeg as an independent oracle and against the stamp table of Part 4.3.
+// libjpeg-turbo's cjpeg/djpeg as an independent oracle and against the export's stamp table.
 
 #include "common/errors.h"
 #include "picture/export.h"
@@ -60,7 +60,7 @@ Bitmap BottomRows(const Bitmap& picture) {
     return strip;
 }
 
-// The seven stamps of Part 4.3's table, made by hand in the table's order.
+// The seven stamps of the export's table, made by hand in the table's order.
 Bitmap StampedByTheTable(const Bitmap& working, const TLayoutSettings& s, const TStyleState& st) {
     Bitmap out(working);
     const std::string& face = st.TitleFontName;
@@ -95,8 +95,12 @@ TEST_F(ExportTest, StampsFollowTheTable) {
     settings.titulopag = "Meu Blog";
     settings.PostsName = "Posts";
     settings.PerfilName = "Perfil";
-    settings.HorMen = 10, settings.VerMen = 120, settings.HorPerfil = 250, settings.VerPerfil = 200;
-    settings.HorTit = 20, settings.VerTit = 15;
+    settings.HorMen = 10;
+    settings.VerMen = 120;
+    settings.HorPerfil = 250;
+    settings.VerPerfil = 200;
+    settings.HorTit = 20;
+    settings.VerTit = 15;
     style.TitleColor = RgbColor(250, 240, 10);
     style.ShadowColor = RgbColor(0, 0, 0);
     style.TitleFontSize = 28;
@@ -105,14 +109,13 @@ TEST_F(ExportTest, StampsFollowTheTable) {
     const Bitmap expected = StampedByTheTable(working, settings, style);
     EXPECT_FALSE(test::SamePixels(expected, working)) << "the titles stamped nothing";
     EXPECT_TRUE(Picture() == EncodeJpeg(expected, 75));
-    // Each title lies over its shadow: the title's ink is the title colour (red moved into
-    // 1..254), at the title's own position.
-    const std::uint8_t* p = nullptr;
+    // The page title lies over its shadow: inside the title's own cell some pixels carry the
+    // title colour exactly (red 250 is already within 1..254).
     bool titleInk = false;
-    for (int y = 15; y < 15 + 28 && !titleInk; ++y) {
-        for (int x = 20; x < 120 && !titleInk; ++x) {
-            p = expected.Row(y) + 3 * x;
-            titleInk = p[0] == 10 && p[1] == 240 && p[2] == 250;
+    for (int y = settings.VerTit; y < settings.VerTit + style.TitleFontSize; ++y) {
+        for (int x = settings.HorTit; x < settings.HorTit + 100; ++x) {
+            const std::uint8_t* p = expected.Row(y) + 3 * x;
+            titleInk = titleInk || (p[0] == 10 && p[1] == 240 && p[2] == 250);
         }
     }
     EXPECT_TRUE(titleInk);

@@ -363,6 +363,20 @@ TEST(GifDecode, HugeFrameIsRefusedWithItsSize) {
     ExpectInvalid(bytes, "65535 x 65535");
 }
 
+TEST(GifDecode, DataEndingWhereTheCodeSizeShouldBeSaysSo) {
+    // Found by fuzzing: giflib reports this end of the data with no error code at all.
+    std::string bytes = WriteGif(4, 4, kPalette, {Stripes(4, 4)});
+    const std::size_t descriptor = bytes.find(',', 13 + 3 * 8);
+    ExpectInvalid(bytes.substr(0, descriptor + 10), "os dados terminam antes do fim da imagem");
+}
+
+TEST(GifDecode, OnlyTheTwoKnownVersionsAreGifs) {
+    std::string bytes = WriteGif(4, 4, kPalette, {Stripes(4, 4)});
+    bytes.replace(3, 3, "90a"); // giflib itself would read it
+    ExpectInvalid(bytes, "não começa com GIF87a nem GIF89a");
+    ExpectInvalid("GIF", "não começa com GIF87a nem GIF89a");
+}
+
 TEST(GifDecode, LimitIsAnArgumentOfTheMemoryEntryPoint) {
     const std::string bytes = WriteGif(16, 16, kPalette, {Stripes(16, 16)});
     EXPECT_THROW(DecodeGif(ToBytes(bytes), 255), InvalidPicture);

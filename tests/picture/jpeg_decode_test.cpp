@@ -238,12 +238,32 @@ TEST_F(JpegDecodeTest, FolderIsAFileError) {
 }
 
 TEST_F(JpegDecodeTest, UnreadableFileIsAFileError) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file";
-    }
     const fs::path jpg = MakeJpeg("locked", "-quality 90");
-    fs::permissions(jpg, fs::perms::none);
-    EXPECT_THROW(LoadPicture(jpg), FileError);
+    // Root reads every file whatever its permissions; a path through a file fails for all.
+    fs::path unreadable = jpg / "inside";
+    if (geteuid() != 0) {
+        fs::permissions(jpg, fs::perms::none);
+        unreadable = jpg;
+    }
+    try {
+        LoadPicture(unreadable);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(unreadable.string()), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(JpegDecodeTest, ReadErrorIsAFileError) {
+    // /proc/self/mem opens for anyone, root included, and its first read fails (EIO).
+    if (!fs::exists("/proc/self/mem")) {
+        GTEST_SKIP() << "no /proc";
+    }
+    try {
+        LoadPicture("/proc/self/mem");
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(std::strerror(EIO)), std::string::npos) << e.what();
+    }
 }
 
 void ExpectInvalid(const fs::path& file, const std::string& reasonPart) {

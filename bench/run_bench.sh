@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The picture export benchmark. Builds bench/export_bench (Release, -DPAGIMAR_BENCH=ON), makes
+# a 4000x3000 JPEG at run time and times, in one run, with medians over REPS repetitions:
+#   (a) our LoadPicture + EscreveImg with the default settings (in-process, after a warm-up;
+#       also the whole process, start to exit, like the tools below);
+#   (b) the libjpeg-turbo floor: djpeg, then cjpeg -quality 75 of the whole and
+#       cjpeg -quality 90 of the bottom two rows;
+#   (c) ImageMagick's convert doing the same work in one command: the strip, three titles with
+#       shadows, two encodes.
+# Then the ratios and the peak memory of (a) against 2.5 x w x h x 3 bytes + 40 MiB.
+# Usage: bench/run_bench.sh [REPS]   (environment: WIDTH, HEIGHT, BUILD_DIR, CONVERT)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+reps=${1:-${REPS:-9}}
+width=${WIDTH:-4000}
+height=${HEIGHT:-3000}
+build=${BUILD_DIR:-build-bench}
+# The real ImageMagick binary when a wrapper stands in front of it in the PATH.
+convert_cmd=${CONVERT:-$(command -v convert-im6.q16 || command -v convert)}
+
+for tool in djpeg cjpeg "$convert_cmd"; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+done
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAGIMAR_BENCH=ON \
+      -DPAGIMAR_BUILD_UI=OFF -DPAGIMAR_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target export_bench >/dev/null
+bench_exe="$build/bench/export_bench"
+
+# tmpfs when there is one, so that the disk does not time the PPM of (b).
+base=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && base=/dev/shm
+work=$(mktemp -d "$base/pagimar-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+echo "Making a ${width}x${height} JPEG (plasma:fractal, quality 92)..."
+"$convert_cmd" -seed 1 -size "${width}x${height}" plasma:fractal -quality 92 "$work/layout.jpg"
+echo "  $(stat -c %s "$work/layout.jpg") bytes"
+
+now_ms() { date +%s%N; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f\n", (b - a) / 1e6 }'; }
+
+# All measurements are interleaved, one of each per repetition, so that a busy moment of the
+# machine weighs on every column alike.
+
+# The default stamps of EscreveImg for (c): the block titles 45 px above their blocks with the
+# shadow 4 px left and 3 px lower, the page title with its shadow 5 px left and 5 px lower.
+# ImageMagick's -annotate places the baseline, so the positions are shifted by about an ascent.
+im_titles=(-font Liberation-Sans
+  -pointsize 37 -fill black -annotate +10+295 Posts  -fill blue -annotate +14+292 Posts
+  -fill black -annotate +540+195 Perfil -fill blue -annotate +544+192 Perfil
+  -pointsize 12 -fill black -annotate +10+33 "Meu Blog" -fill blue -annotate +15+28 "Meu Blog")
+
+a_runs=() a_load_runs=() a_export_runs=() a_first_runs=() a_rss_kib=0
+a_proc=() b=() c=()
+for ((i = 0; i < reps; i++)); do
+  # (a) in-process: a warm-up run, then two timed runs; their median is this repetition's.
+  read -r _ ms _ load_ms _ export_ms _ first_ms _ rss _ _ _ _ \
+    < <("$bench_exe" "$work/layout.jpg" "$work/a" 2 | tail -n 1)
+  a_runs+=("$ms") a_load_runs+=("$load_ms") a_export_runs+=("$export_ms") a_first_runs+=("$first_ms")
+  ((rss > a_rss_kib)) && a_rss_kib=$rss
+
+  # (a) as a whole process: start-up, fontconfig, one load + export, exit.
+  t0=$(now_ms)
+  "$bench_exe" "$work/layout.jpg" "$work/a1" 0 >/dev/null
+  t1=$(now_ms)
+  a_proc+=("$(elapsed "$t0" "$t1")")
+
+  # (b) the libjpeg-turbo floor.
+  t0=$(now_ms)
+  djpeg -ppm -outfile "$work/b.ppm" "$work/layout.jpg"
+  cjpeg -quality 75 -baseline -outfile "$work/b.jpg" "$work/b.ppm"
+  { printf 'P6\n%d 2\n255\n' "$width"; tail -c $((width * 6)) "$work/b.ppm"; } >"$work/b_strip.ppm"
+  cjpeg -quality 90 -baseline -outfile "$work/b_fnd.jpg" "$work/b_strip.ppm"
+  t1=$(now_ms)
+  b+=("$(elapsed "$t0" "$t1")")
+
+  # (c) ImageMagick.
+  t0=$(now_ms)
+  "$convert_cmd" "$work/layout.jpg" \
+    \( +clone -crop "${width}x2+0+$((height - 2))" +repage -quality 90 -write "$work/c_fnd.jpg" +delete \) \
+    "${im_titles[@]}" -quality 75 "$work/c.jpg"
+  t1=$(now_ms)
+  c+=("$(elapsed "$t0" "$t1")")
+done
+
+# The oracle check of the benchmark's own output: our strip equals cjpeg's.
+if cmp -s "$work/a/1image_fnd.jpg" "$work/b_fnd.jpg"; then strip_check="identical"; else strip_check="DIFFERENT"; fi
+
+a_ms=$(printf '%s\n' "${a_runs[@]}" | median)
+a_load=$(printf '%s\n' "${a_load_runs[@]}" | median)
+a_export=$(printf '%s\n' "${a_export_runs[@]}" | median)
+a_first=$(printf '%s\n' "${a_first_runs[@]}" | median)
+a_proc_ms=$(printf '%s\n' "${a_proc[@]}" | median)
+b_ms=$(printf '%s\n' "${b[@]}" | median)
+c_ms=$(printf '%s\n' "${c[@]}" | median)
+target_mib=$(awk -v w="$width" -v h="$height" 'BEGIN { printf "%.1f\n", (2.5 * w * h * 3) / 1048576 + 40 }')
+rss_mib=$(awk -v k="$a_rss_kib" 'BEGIN { printf "%.1f\n", k / 1024 }')
+
+echo
+echo "Medians over $reps runs, ${width}x${height}, $(nproc) cores; ImageMagick: $convert_cmd"
+printf '  %-52s %8s ms\n' "(a) ours, in-process (load $a_load + export $a_export)" "$a_ms"
+printf '  %-52s %8s ms\n' "(a) ours, whole process" "$a_proc_ms"
+printf '  %-52s %8s ms\n' "(b) djpeg + cjpeg -q75 + cjpeg -q90 strip" "$b_ms"
+printf '  %-52s %8s ms\n' "(c) ImageMagick convert" "$c_ms"
+awk -v a="$a_ms" -v ap="$a_proc_ms" -v b="$b_ms" -v c="$c_ms" 'BEGIN {
+  printf "  (a)/(b): %.2f in-process, %.2f whole process   (target <= 1.25)\n", a / b, ap / b
+  printf "  (c)/(a): %.2f in-process, %.2f whole process   (target >= 2.5)\n", c / a, c / ap
+}'
+echo "  (a) in-process warm-up run (pays fontconfig set-up and first-touch memory): $a_first ms"
+echo "  (a) peak memory: $rss_mib MiB   (target <= $target_mib MiB = 2.5 x w x h x 3 + 40 MiB)"
+echo "  strip file against cjpeg's: $strip_check"
