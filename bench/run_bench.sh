@@ -25,8 +25,9 @@ done
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAGIMAR_BENCH=ON \
       -DPAGIMAR_BUILD_UI=OFF -DPAGIMAR_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target export_bench >/dev/null
+cmake --build "$build" --target export_bench pagimar-cli >/dev/null
 bench_exe="$build/bench/export_bench"
+cli_exe="$build/pagimar-cli"
 
 # tmpfs when there is one, so that the disk does not time the PPM of (b).
 base=/tmp
@@ -54,7 +55,10 @@ im_titles=(-font Liberation-Sans
   -pointsize 12 -fill black -annotate +10+33 "Meu Blog" -fill blue -annotate +15+28 "Meu Blog")
 
 a_runs=() a_load_runs=() a_export_runs=() a_first_runs=() a_rss_kib=0
-a_proc=() b=() c=()
+a_proc=() d=() b=() c=()
+mkdir -p "$work/d"
+cp "$work/layout.jpg" "$work/d/layout.jpg"
+d_rss_kib=0
 for ((i = 0; i < reps; i++)); do
   # (a) in-process: a warm-up run, then two timed runs; their median is this repetition's.
   read -r _ ms _ load_ms _ export_ms _ first_ms _ rss _ _ _ _ \
@@ -67,6 +71,12 @@ for ((i = 0; i < reps; i++)); do
   "$bench_exe" "$work/layout.jpg" "$work/a1" 0 >/dev/null
   t1=$(now_ms)
   a_proc+=("$(elapsed "$t0" "$t1")")
+
+  # (d) the whole pagimar-cli process: picture choice, export, preview page.
+  t0=$(now_ms)
+  "$cli_exe" "$work/d/layout.jpg" >/dev/null
+  t1=$(now_ms)
+  d+=("$(elapsed "$t0" "$t1")")
 
   # (b) the libjpeg-turbo floor.
   t0=$(now_ms)
@@ -94,6 +104,9 @@ a_load=$(printf '%s\n' "${a_load_runs[@]}" | median)
 a_export=$(printf '%s\n' "${a_export_runs[@]}" | median)
 a_first=$(printf '%s\n' "${a_first_runs[@]}" | median)
 a_proc_ms=$(printf '%s\n' "${a_proc[@]}" | median)
+d_ms=$(printf '%s\n' "${d[@]}" | median)
+d_rss_kib=$(/usr/bin/time -f %M "$cli_exe" "$work/d/layout.jpg" 2>&1 >/dev/null | tail -n 1)
+d_rss_mib=$(awk -v k="$d_rss_kib" 'BEGIN { printf "%.1f\n", k / 1024 }')
 b_ms=$(printf '%s\n' "${b[@]}" | median)
 c_ms=$(printf '%s\n' "${c[@]}" | median)
 target_mib=$(awk -v w="$width" -v h="$height" 'BEGIN { printf "%.1f\n", (2.5 * w * h * 3) / 1048576 + 40 }')
@@ -103,12 +116,17 @@ echo
 echo "Medians over $reps runs, ${width}x${height}, $(nproc) cores; ImageMagick: $convert_cmd"
 printf '  %-52s %8s ms\n' "(a) ours, in-process (load $a_load + export $a_export)" "$a_ms"
 printf '  %-52s %8s ms\n' "(a) ours, whole process" "$a_proc_ms"
+printf '  %-52s %8s ms\n' "(d) pagimar-cli PICTURE, whole process" "$d_ms"
 printf '  %-52s %8s ms\n' "(b) djpeg + cjpeg -q75 + cjpeg -q90 strip" "$b_ms"
 printf '  %-52s %8s ms\n' "(c) ImageMagick convert" "$c_ms"
 awk -v a="$a_ms" -v ap="$a_proc_ms" -v b="$b_ms" -v c="$c_ms" 'BEGIN {
   printf "  (a)/(b): %.2f in-process, %.2f whole process   (target <= 1.25)\n", a / b, ap / b
   printf "  (c)/(a): %.2f in-process, %.2f whole process   (target >= 2.5)\n", c / a, c / ap
 }'
+awk -v d="$d_ms" -v b="$b_ms" -v c="$c_ms" 'BEGIN {
+  printf "  pagimar-cli: (d)/(b) %.2f (target <= 1.25), (c)/(d) %.2f (target >= 2.5)\n", d / b, c / d
+}'
+echo "  (d) pagimar-cli peak memory: $d_rss_mib MiB   (target <= $target_mib MiB)"
 echo "  (a) in-process warm-up run (pays fontconfig set-up and first-touch memory): $a_first ms"
 echo "  (a) peak memory: $rss_mib MiB   (target <= $target_mib MiB = 2.5 x w x h x 3 + 40 MiB)"
 echo "  strip file against cjpeg's: $strip_check"
