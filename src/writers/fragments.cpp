@@ -42,6 +42,19 @@ void Cabecalho(const PageInputs& in, LineList& lines) {
               st.BackgroundHex + "; background-color: " + st.BackgroundHex + ";");
 }
 
+void CabecalhoEImagem(const PageInputs& in, std::string_view pictureFolder, LineList& lines) {
+    const std::string folder(pictureFolder);
+    Cabecalho(in, lines);
+    if (in.settings.comfundo) {
+        lines.Add("background-image: url(" + folder +
+                  "1image_fnd.jpg); background-repeat: repeat-y;");
+    }
+    lines.Add("Color: " + in.style.TextHex + " }");
+    lines.Add("</style></head><body>");
+    lines.Add(R"(<img src=")" + folder +
+              R"(1image.jpg" style="Z-INDEX: 2; Position: absolute; Left:0px; Top: 0px">)");
+}
+
 void BodyPost(const PageInputs& in, LineList& lines) {
     const auto& s = in.settings;
     const auto& st = in.style;

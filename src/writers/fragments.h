@@ -23,6 +23,12 @@ void Perfil2(LineList& lines);                         // 5 lines
 void BlogsAmigos(LineList& lines);                     // 7 lines
 void Rodape(std::string_view mode, LineList& lines);   // 9 lines, or 5 for "preview"
 
+// Cabecalho followed by what every page closes its head with: the background strip line
+// (only with comfundo), the text colour that ends the BODY rule, the end of the head and the
+// title picture at the top-left corner. `pictureFolder` ("images/", "img/" or "") is where
+// the page finds 1image.jpg and 1image_fnd.jpg.
+void CabecalhoEImagem(const PageInputs& in, std::string_view pictureFolder, LineList& lines);
+
 constexpr std::string_view kModePreview = "preview";
 constexpr std::string_view kModeIndex = "index";
 constexpr std::string_view kModePagina = "pagina";

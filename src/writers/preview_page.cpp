@@ -47,14 +47,7 @@ LineList BuildPreviewPage(std::string_view mode, const PageInputs& in,
     const auto& s = in.settings;
     LineList lines;
     lines.Add("<html><head><title>" + s.titulopag + "</title>");
-    Cabecalho(in, lines);
-    if (s.comfundo) {
-        lines.Add("background-image: url(images/1image_fnd.jpg); background-repeat: repeat-y;");
-    }
-    lines.Add("Color: " + in.style.TextHex + " }");
-    lines.Add("</style></head><body>");
-    lines.Add(
-        R"(<img src="images/1image.jpg" style="Z-INDEX: 2; Position: absolute; Left:0px; Top: 0px">)");
+    CabecalhoEImagem(in, "images/", lines);
     lines.Add("");
     BodyPost(in, lines);
     lines.Add("<Table cellpadding=5><Td>");

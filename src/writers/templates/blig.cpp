@@ -9,14 +9,7 @@ void CriarBlig(const PageInputs& in, LineList& lines) {
     lines.Add("<html><head><title>[#TITULO#]</title>");
     lines.Add(R"(<script language="JavaScript1.2" src=")" + BligFunctionsScriptUrl +
               R"("></script>)");
-    Cabecalho(in, lines);
-    if (in.settings.comfundo) {
-        lines.Add("background-image: url(1image_fnd.jpg); background-repeat: repeat-y;");
-    }
-    lines.Add("Color: " + in.style.TextHex + " }");
-    lines.Add("</style></head><body>");
-    lines.Add(
-        R"(<img src="1image.jpg" style="Z-INDEX: 2; Position: absolute; Left:0px; Top: 0px">)");
+    CabecalhoEImagem(in, "", lines);
     BodyPost(in, lines);
     lines.Add("<Table cellpadding=5><Td>");
     lines.Add(R"(<div class="texto">[#LISTAGEM#]</div></td></table>)");

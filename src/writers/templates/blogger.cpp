@@ -11,14 +11,7 @@ void CriarBlogger(const PageInputs& in, LineList& lines) {
     lines.Add("<META NAME='description' CONTENT= '<$BlogDescription$>'RDX_TYPE='DESCRIPTION'>");
     lines.Add("<META NAME='categoria' CONTENT='Blogger' RDX_TYPE='CATEGORY' LEVEL='0'>");
     lines.Add(R"(<script src=")" + BloggerCommentScriptUrl + R"("></script>)");
-    Cabecalho(in, lines);
-    if (in.settings.comfundo) {
-        lines.Add("background-image: url(1image_fnd.jpg); background-repeat: repeat-y;");
-    }
-    lines.Add("Color: " + in.style.TextHex + " }");
-    lines.Add("</style></head><body>");
-    lines.Add(
-        R"(<img src="1image.jpg" style="Z-INDEX: 2; Position: absolute; Left:0px; Top: 0px">)");
+    CabecalhoEImagem(in, "", lines);
     BodyPost(in, lines);
     lines.Add("<Table cellpadding=5><Td>");
     lines.Add(R"(<div class="texto"><Blogger><b class="data">)");

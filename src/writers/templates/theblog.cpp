@@ -10,14 +10,7 @@ void CriarTheblog(const PageInputs& in, LineList& lines) {
     lines.Add(R"(<script language="JavaScript">)");
     lines.Add("if (window != top) top.location.href = location.href;");
     lines.Add("</script>");
-    Cabecalho(in, lines);
-    if (in.settings.comfundo) {
-        lines.Add("background-image: url(1image_fnd.jpg); background-repeat: repeat-y;");
-    }
-    lines.Add("Color: " + in.style.TextHex + " }");
-    lines.Add("</style></head><body>");
-    lines.Add(
-        R"(<img src="1image.jpg" style="Z-INDEX: 2; Position: absolute; Left:0px; Top: 0px">)");
+    CabecalhoEImagem(in, "", lines);
     BodyPost(in, lines);
     lines.Add("<Table cellpadding=5><Td>");
     lines.Add("<TheBlog><TheBlogCabecalhoData>");

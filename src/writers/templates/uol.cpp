@@ -172,14 +172,7 @@ void CriarUol(const PageInputs& in, LineList& lines) {
     using namespace addresses;
     lines.Add("<HTML><HEAD><TITLE><%VAR BLOG_TITLE%> - UOL Blog</TITLE>");
     AddScriptBlock(lines);
-    Cabecalho(in, lines);
-    if (in.settings.comfundo) {
-        lines.Add("background-image: url(images/1image_fnd.jpg); background-repeat: repeat-y;");
-    }
-    lines.Add("Color: " + in.style.TextHex + " }");
-    lines.Add("</style></head><body>");
-    lines.Add(
-        R"(<img src="images/1image.jpg" style="Z-INDEX: 2; Position: absolute; Left:0px; Top: 0px">)");
+    CabecalhoEImagem(in, "images/", lines);
     BodyPost(in, lines);
     AddPostLoop(lines);
     Perfil1(in, lines);

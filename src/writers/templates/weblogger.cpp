@@ -7,14 +7,7 @@ namespace pagimar {
 void CriarWeblog(const PageInputs& in, LineList& lines) {
     using namespace addresses;
     lines.Add("<html><head><title> <#TituloWebLog#> </title>");
-    Cabecalho(in, lines);
-    if (in.settings.comfundo) {
-        lines.Add("background-image: url(img/1image_fnd.jpg); background-repeat: repeat-y;");
-    }
-    lines.Add("Color: " + in.style.TextHex + " }");
-    lines.Add("</style></head><body>");
-    lines.Add(
-        R"(<img src="img/1image.jpg" style="Z-INDEX: 2; Position: absolute; Left:0px; Top: 0px">)");
+    CabecalhoEImagem(in, "img/", lines);
     BodyPost(in, lines);
     lines.Add("<Table cellpadding=5><Td>");
     lines.Add("<weblogger><weblogCabecalhodata>");
