@@ -37,6 +37,17 @@ namespace pagimar {
 
 namespace {
 
+// The focus moves through the widgets in the order given.
+void SetFocusOrder(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, widget);
+        }
+        previous = widget;
+    }
+}
+
 const QString kCaption = QStringLiteral("Pagimar 1.4");
 constexpr QPoint kWindowPlace(1, 0);
 constexpr QSize kWindowOuterSize(835, 624);
@@ -213,11 +224,8 @@ QWidget* TZuzodored::BuildConfiguracao() {
     Wire(sombraBto, &Program::SombraBtoClick);
     Wire(corimg, &Program::corimgClick);
 
-    QWidget* order[] = {titulopag, imgTopo, fonteTitulo, comfundo,
-                        corbarra,  corimg,  nomeBlog_,   sombraBto};
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    }
+    SetFocusOrder(
+        {titulopag, imgTopo, fonteTitulo, comfundo, corbarra, corimg, nomeBlog_, sombraBto});
     return page;
 }
 
@@ -243,10 +251,7 @@ QWidget* TZuzodored::BuildLinksTextos() {
     Wire(corVis, &Program::CorVisClick);
     Wire(cortexto, &Program::cortextoClick);
 
-    QWidget* order[] = {linkSub, corLink, corVis, visSub, fndLnk, cortexto, textSize};
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    }
+    SetFocusOrder({linkSub, corLink, corVis, visSub, fndLnk, cortexto, textSize});
     return page;
 }
 
@@ -266,10 +271,7 @@ QWidget* TZuzodored::BuildDimensao() {
     QWidget* infinMens = AddCheckBox(
         page, "Infin_Mens", QStringLiteral("Altura infinita dos Posts"), {320, 24, 137, 17});
 
-    QWidget* order[] = {altMens, larMens, altPerfil, larPerfil, infinPerfil, infinMens};
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    }
+    SetFocusOrder({altMens, larMens, altPerfil, larPerfil, infinPerfil, infinMens});
     return page;
 }
 
@@ -288,10 +290,7 @@ QWidget* TZuzodored::BuildBordas() {
 
     Wire(bordaCorBto, &Program::BordaCorBtoClick);
 
-    QWidget* order[] = {postsName, perfilName, bordaTipo_, bordaCorBto, opaco};
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    }
+    SetFocusOrder({postsName, perfilName, bordaTipo_, bordaCorBto, opaco});
     return page;
 }
 
@@ -319,11 +318,8 @@ QWidget* TZuzodored::BuildPosicao() {
     Wire(salvarBtn, &Program::SalvarBtnClick);
     connect(bitBtn1, &QPushButton::clicked, this, &TZuzodored::SairClick);
 
-    QWidget* order[] = {horMen, verMen,      horPerfil, verPerfil, horTit,
-                        verTit, previewBtn_, salvarBtn, bitBtn1};
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    }
+    SetFocusOrder(
+        {horMen, verMen, horPerfil, verPerfil, horTit, verTit, previewBtn_, salvarBtn, bitBtn1});
     return page;
 }
 
