@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev
   libjpeg62-turbo-dev libgif-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libgtest-dev libbenchmark-dev
-  xvfb xauth imagemagick libjpeg-turbo-progs
+  xvfb xauth imagemagick libjpeg-turbo-progs time
   clang libclang-rt-14-dev
   xdg-utils
 )
