@@ -16,7 +16,7 @@ public:
     TLayoutSettings ReadSettings() override { return settings_; }
     void ShowError(const std::string& text) override { errors_.push_back(text); }
     void ShowInformation(const std::string&) override {}
-    void ShowPage(const std::filesystem::path& file) override { shownPage_ = file; }
+    void ShowPage(const std::filesystem::path&) override {}
     void OpenInEditor(const std::filesystem::path&) override {}
     void SetPreviewEnabled(bool) override {}
     void ProcessEvents() override {}
@@ -27,12 +27,10 @@ public:
 
     TLayoutSettings& Settings() { return settings_; }
     const std::vector<std::string>& Errors() const { return errors_; }
-    const std::filesystem::path& ShownPage() const { return shownPage_; }
 
 private:
     TLayoutSettings settings_;
     std::vector<std::string> errors_;
-    std::filesystem::path shownPage_;
 };
 
 } // namespace pagimar::cli

@@ -109,17 +109,23 @@ void ApplySetting(const std::string& assignment, Options& options) {
             ParseIntInRange(name, value, 0, static_cast<long long>(BorderItems().size()) - 1);
         return;
     }
-    std::string TStyleState::*hexFields[] = {&TStyleState::BackgroundHex, &TStyleState::TextHex,
-                                             &TStyleState::ScrollbarHex,  &TStyleState::BorderHex,
-                                             &TStyleState::LinkHex,       &TStyleState::VisitedHex,
-                                             &TStyleState::HoverHex};
-    const char* hexNames[] = {"BackgroundHex", "TextHex",    "ScrollbarHex", "BorderHex",
-                              "LinkHex",       "VisitedHex", "HoverHex"};
-    for (std::size_t i = 0; i < std::size(hexNames); ++i) {
-        if (name == hexNames[i]) {
+    const struct {
+        const char* name;
+        std::string TStyleState::*field;
+    } hexFields[] = {
+        {"BackgroundHex", &TStyleState::BackgroundHex},
+        {"TextHex", &TStyleState::TextHex},
+        {"ScrollbarHex", &TStyleState::ScrollbarHex},
+        {"BorderHex", &TStyleState::BorderHex},
+        {"LinkHex", &TStyleState::LinkHex},
+        {"VisitedHex", &TStyleState::VisitedHex},
+        {"HoverHex", &TStyleState::HoverHex},
+    };
+    for (const auto& hex : hexFields) {
+        if (name == hex.name) {
             int rgb[3];
             ParseRgb(name, value, rgb);
-            st.*hexFields[i] = HexText(rgb);
+            st.*hex.field = HexText(rgb);
             return;
         }
     }

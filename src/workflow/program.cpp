@@ -171,14 +171,20 @@ void Program::Save() {
 
 // ---- pickers ----
 
+std::optional<TColor> Program::RunColourDialog() {
+    // One dialog serves every colour button: it opens on the colour chosen last with any.
+    std::optional<TColor> colour = shell_.ChooseColor(colorDialogColor);
+    if (colour) {
+        colorDialogColor = *colour;
+    }
+    return colour;
+}
+
 void Program::ChooseColourText(std::string& target) {
     RunAction([this, &target] {
-        std::optional<TColor> colour = shell_.ChooseColor(colorDialogColor);
-        if (!colour) {
-            return;
+        if (std::optional<TColor> colour = RunColourDialog()) {
+            target = ColorToHex(*colour);
         }
-        colorDialogColor = *colour;
-        target = ColorToHex(*colour);
     });
 }
 
@@ -203,12 +209,9 @@ void Program::BordaCorBtoClick() {
 
 void Program::SombraBtoClick() {
     RunAction([this] {
-        std::optional<TColor> colour = shell_.ChooseColor(colorDialogColor);
-        if (!colour) {
-            return;
+        if (std::optional<TColor> colour = RunColourDialog()) {
+            style.ShadowColor = *colour;
         }
-        colorDialogColor = *colour;
-        style.ShadowColor = *colour;
     });
 }
 

@@ -55,6 +55,7 @@ public:
     bool RunAction(const std::function<void()>& action);
 
 private:
+    std::optional<TColor> RunColourDialog();
     void ChooseColourText(std::string& target);
     void LoadAndPreview(const std::filesystem::path& file);
     void Preview();
