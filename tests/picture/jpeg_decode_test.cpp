@@ -150,21 +150,42 @@ void ExpectSwatches(const Bitmap& picture, int tolerance) {
     }
 }
 
+// A libjpeg compressor with default parameters writing to memory, for the JPEG files our own
+// encoder never makes. The caller adjusts `cinfo`, starts it and writes the rows.
+struct MemoryJpegWriter {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+
+    MemoryJpegWriter(const Bitmap& picture, int components, J_COLOR_SPACE space) {
+        cinfo.err = jpeg_std_error(&err);
+        jpeg_create_compress(&cinfo);
+        jpeg_mem_dest(&cinfo, &out, &size);
+        cinfo.image_width = static_cast<JDIMENSION>(picture.Width());
+        cinfo.image_height = static_cast<JDIMENSION>(picture.Height());
+        cinfo.input_components = components;
+        cinfo.in_color_space = space;
+        jpeg_set_defaults(&cinfo);
+    }
+    ~MemoryJpegWriter() {
+        jpeg_destroy_compress(&cinfo);
+        std::free(out);
+    }
+    MemoryJpegWriter(const MemoryJpegWriter&) = delete;
+    MemoryJpegWriter& operator=(const MemoryJpegWriter&) = delete;
+
+    std::string Finish() {
+        jpeg_finish_compress(&cinfo);
+        return std::string(reinterpret_cast<const char*>(out), size);
+    }
+};
+
 // Writes a four-channel JPEG with libjpeg directly, as Adobe applications do: the channels
 // inverted (255 = no ink), an Adobe marker, stored as plain CMYK or as YCCK.
 std::string EncodeAdobeCmyk(const Bitmap& picture, J_COLOR_SPACE stored) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(picture.Width());
-    cinfo.image_height = static_cast<JDIMENSION>(picture.Height());
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
+    MemoryJpegWriter writer(picture, 4, JCS_CMYK);
+    jpeg_compress_struct& cinfo = writer.cinfo;
     jpeg_set_colorspace(&cinfo, stored); // writes the Adobe marker for CMYK and YCCK
     jpeg_set_quality(&cinfo, 95, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
@@ -183,11 +204,7 @@ std::string EncodeAdobeCmyk(const Bitmap& picture, J_COLOR_SPACE stored) {
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string bytes(reinterpret_cast<const char*>(out), size);
-    std::free(out);
-    return bytes;
+    return writer.Finish();
 }
 
 TEST_F(JpegDecodeTest, AdobeCmykHasItsColours) {
@@ -317,18 +334,8 @@ TEST_F(JpegDecodeTest, DataThatFailsAfterAGoodHeaderIsInvalid) {
 
 // Encodes a progressive JPEG with libjpeg and the given scan script (cjpeg takes at most 100).
 std::string EncodeWithScans(const Bitmap& picture, const std::vector<jpeg_scan_info>& scans) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(picture.Width());
-    cinfo.image_height = static_cast<JDIMENSION>(picture.Height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&cinfo);
+    MemoryJpegWriter writer(picture, 3, JCS_EXT_BGR);
+    jpeg_compress_struct& cinfo = writer.cinfo;
     cinfo.scan_info = scans.data();
     cinfo.num_scans = static_cast<int>(scans.size());
     jpeg_start_compress(&cinfo, TRUE);
@@ -337,11 +344,7 @@ std::string EncodeWithScans(const Bitmap& picture, const std::vector<jpeg_scan_i
             const_cast<JSAMPROW>(picture.Row(static_cast<int>(cinfo.next_scanline)))};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string bytes(reinterpret_cast<const char*>(out), size);
-    std::free(out);
-    return bytes;
+    return writer.Finish();
 }
 
 jpeg_scan_info Scan(int component, int ss, int se, int ah, int al) {
