@@ -10,22 +10,24 @@ jobs=$(nproc)
 
 # The Qt-free core under the sanitizers.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPAGIMAR_SANITIZE=ON \
-      -DPAGIMAR_BUILD_UI=OFF >/dev/null
+      -DPAGIMAR_BUILD_UI=OFF -DPAGIMAR_WERROR=ON
 cmake --build build-asan -j "$jobs"
 asan_status=0
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" || asan_status=$?
 
 # Everything, as it ships.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGIMAR_WERROR=ON
 cmake --build build -j "$jobs"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 main_status=0
-# A failing test gets one more run: Chromium's start under a virtual X server now and then
-# stalls on its GPU process, which is the machine's and not the program's. A real fault
-# fails both runs.
+# Every test but the window tests runs once, so a flaky core test shows. A window test that
+# fails gets one more run: Chromium's start under a virtual X server now and then stalls on
+# its GPU process, which is the machine's and not the program's. A real fault fails both.
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
-  ctest --test-dir build --output-on-failure --repeat until-pass:2 || main_status=$?
+  ctest --test-dir build --output-on-failure -j "$jobs" -LE window || main_status=$?
+xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+  ctest --test-dir build --output-on-failure -L window --repeat until-pass:2 || main_status=$?
 
 if [ "$asan_status" -ne 0 ]; then
   echo "The sanitizer run failed (see above)." >&2

@@ -13,10 +13,8 @@ namespace pagimar {
 
 namespace {
 
-constexpr const char* kCannotWrite = "Não foi possível gravar o arquivo";
-
 [[noreturn]] void Fail(const std::filesystem::path& target, int err) {
-    throw FileError(FileErrorText(kCannotWrite, target.string(), err));
+    throw FileError(FileAction::kWrite, target, err);
 }
 
 // Owns the temporary file until it has been renamed over the target.

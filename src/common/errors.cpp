@@ -1,11 +1,17 @@
 #include "common/errors.h"
 
-#include <cstring>
+#include "common/messages.h"
 
 namespace pagimar {
 
-std::string FileErrorText(const std::string& what, const std::string& path, int err) {
-    return what + " \"" + path + "\": " + std::strerror(err);
-}
+FileError::FileError(FileAction action, const std::filesystem::path& path, int err)
+    : Error(FileErrorMessage(action, path, err)), action_(action), err_(err) {}
+
+InvalidPicture::InvalidPicture(PictureFault fault, std::string detail)
+    : Error(PictureFaultMessage(fault, {}, detail)), fault_(fault), detail_(std::move(detail)) {}
+
+InvalidPicture::InvalidPicture(const InvalidPicture& from, const std::filesystem::path& file)
+    : Error(PictureFaultMessage(from.fault_, file, from.detail_)), fault_(from.fault_),
+      detail_(from.detail_) {}
 
 } // namespace pagimar

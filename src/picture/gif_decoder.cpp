@@ -42,7 +42,7 @@ struct GifCloser {
 using GifOwner = std::unique_ptr<GifFileType, GifCloser>;
 
 [[noreturn]] void Fail(const std::string& reason) {
-    throw InvalidPicture("GIF inválido: " + reason);
+    throw InvalidPicture(PictureFault::kDamaged, reason);
 }
 
 [[noreturn]] void FailGiflib(int code) {

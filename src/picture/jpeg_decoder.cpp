@@ -124,7 +124,7 @@ bool ReadCmykRows(DecodeJob* job, Bitmap* picture) {
 }
 
 [[noreturn]] void Fail(const DecodeJob* job) {
-    throw InvalidPicture(std::string("JPEG inválido: ") + job->error.message);
+    throw InvalidPicture(PictureFault::kDamaged, job->error.message);
 }
 
 } // namespace

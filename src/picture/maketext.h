@@ -1,7 +1,7 @@
 #pragma once
 
 #include "picture/bitmap.h"
-#include "settings/colour.h"
+#include "common/color.h"
 
 #include <string>
 #include <string_view>

@@ -16,10 +16,8 @@ namespace pagimar {
 
 namespace {
 
-constexpr const char* kCannotRead = "Não foi possível ler o arquivo";
-
 [[noreturn]] void FailRead(const std::filesystem::path& file, int err) {
-    throw FileError(FileErrorText(kCannotRead, file.string(), err));
+    throw FileError(FileAction::kRead, file, err);
 }
 
 class FileDescriptor {
@@ -106,7 +104,7 @@ Bitmap LoadPicture(const std::filesystem::path& file) {
     bytes.resize(head);
     const Kind kind = KindOf(bytes.data(), bytes.size());
     if (kind == Kind::kOther) {
-        throw InvalidPicture("não é uma imagem JPEG ou GIF");
+        throw InvalidPicture(PictureFault::kNotAPicture, "");
     }
     ReadToEnd(file, fd.get(), bytes);
     return kind == Kind::kGif ? DecodeGif(bytes) : DecodeJpeg(bytes);

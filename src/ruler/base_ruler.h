@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ruler/ruler_geometry.h"
+#include "ruler/geometry/ruler_geometry.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/colour.h"
+#include "common/color.h"
 
 #include <string>
 

@@ -32,11 +32,6 @@ private:
     Shell& shell_;
 };
 
-std::string NotAPictureText(const std::filesystem::path& file, const std::string& reason) {
-    return "O arquivo \"" + file.string() +
-           "\" não é uma imagem JPEG ou GIF que o programa possa ler (" + reason + ").";
-}
-
 } // namespace
 
 Program::Program(Shell& shell) : shell_(shell) {}
@@ -94,7 +89,7 @@ void Program::LoadAndPreview(const std::filesystem::path& file) {
     try {
         picture = LoadPicture(file);
     } catch (const InvalidPicture& e) {
-        throw InvalidPicture(NotAPictureText(file, e.what()));
+        throw InvalidPicture(e, file);
     }
     shell_.ProcessEvents();
 

@@ -1,4 +1,4 @@
-#include "ruler/ruler_geometry.h"
+#include "ruler/geometry/ruler_geometry.h"
 
 #include <algorithm>
 #include <charconv>

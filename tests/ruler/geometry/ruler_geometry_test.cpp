@@ -1,7 +1,7 @@
 // The ruler's layout as tables over the plain geometry functions, at 96 pixels per inch:
 // what every paint draws, without painting.
 
-#include "ruler/ruler_geometry.h"
+#include "ruler/geometry/ruler_geometry.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
