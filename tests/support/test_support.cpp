@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include "picture/bitmap.h"
+#include "picture/jpeg_encoder.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -43,6 +46,22 @@ void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes)
     if (!out) {
         throw std::runtime_error("cannot write " + file.string());
     }
+}
+
+std::filesystem::path MakeLayoutPicture(const std::filesystem::path& folder, const char* name,
+                                        int width, int height) {
+    Bitmap picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = picture.Row(y) + 3 * x;
+            p[0] = static_cast<std::uint8_t>(x * 4);
+            p[1] = static_cast<std::uint8_t>(y * 5);
+            p[2] = 200;
+        }
+    }
+    const std::filesystem::path file = folder / name;
+    WriteFileBytes(file, EncodeJpeg(picture, 90));
+    return file;
 }
 
 } // namespace pagimar::test

@@ -23,4 +23,9 @@ private:
 std::string ReadFileBytes(const std::filesystem::path& file);
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
 
+// A small layout picture with a smooth pattern, written as a JPEG by the program's encoder.
+std::filesystem::path MakeLayoutPicture(const std::filesystem::path& folder,
+                                        const char* name = "layout.jpg", int width = 64,
+                                        int height = 48);
+
 } // namespace pagimar::test
