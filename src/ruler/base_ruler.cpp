@@ -17,6 +17,8 @@ TBaseRuler::TBaseRuler(QWidget* parent) : QWidget(parent) {
     canvasFont_ = QFont(QStringLiteral("MS Sans Serif"));
     canvasFont_.setStyleHint(QFont::SansSerif);
     canvasFont_.setPointSize(8);
+    notifiedScaleColor_ = ScaleColor();
+    notifiedTickColor_ = TickColor();
 }
 
 TBaseRuler::~TBaseRuler() {
@@ -29,6 +31,7 @@ void TBaseRuler::SetFlat(bool value) {
     }
     flat_ = value;
     RequestRepaint();
+    emit FlatChanged(flat_);
 }
 
 QColor TBaseRuler::ScaleColor() const {
@@ -41,6 +44,7 @@ void TBaseRuler::SetScaleColor(const QColor& value) {
     }
     scaleColor_ = value;
     RequestRepaint();
+    NotifyColours();
 }
 
 void TBaseRuler::ResetScaleColor() {
@@ -49,6 +53,7 @@ void TBaseRuler::ResetScaleColor() {
     }
     scaleColor_ = QColor();
     RequestRepaint();
+    NotifyColours();
 }
 
 QColor TBaseRuler::TickColor() const {
@@ -61,6 +66,7 @@ void TBaseRuler::SetTickColor(const QColor& value) {
     }
     tickColor_ = value;
     RequestRepaint();
+    NotifyColours();
 }
 
 void TBaseRuler::ResetTickColor() {
@@ -69,6 +75,7 @@ void TBaseRuler::ResetTickColor() {
     }
     tickColor_ = QColor();
     RequestRepaint();
+    NotifyColours();
 }
 
 QColor TBaseRuler::Color() const {
@@ -123,6 +130,7 @@ void TBaseRuler::changeEvent(QEvent* event) {
     case QEvent::PaletteChange:
         // The colours that follow the palette (and the font colour) change with it.
         RequestRepaint();
+        NotifyColours();
         break;
     default:
         break;
@@ -132,6 +140,17 @@ void TBaseRuler::changeEvent(QEvent* event) {
 
 void TBaseRuler::RequestRepaint() {
     update();
+}
+
+void TBaseRuler::NotifyColours() {
+    if (const QColor scale = ScaleColor(); scale != notifiedScaleColor_) {
+        notifiedScaleColor_ = scale;
+        emit ScaleColorChanged(scale);
+    }
+    if (const QColor tick = TickColor(); tick != notifiedTickColor_) {
+        notifiedTickColor_ = tick;
+        emit TickColorChanged(tick);
+    }
 }
 
 void TBaseRuler::HandleFontChange() {

@@ -1,8 +1,10 @@
 #include "ruler/ruler.h"
 
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <qdrawutil.h>
 
 namespace pagimar {
@@ -19,13 +21,16 @@ QRect ToQRect(const ruler::Rect& rect) {
 TRuler::TRuler(QWidget* parent) : TBaseRuler(parent) {
     resize(200, 33);
     ApplySizePolicy();
+    // Moves without a button pressed are reported too, so a host can follow the mouse.
+    setMouseTracking(true);
 }
 
 void TRuler::SetDirection(TRulerDir value) {
     if (value == direction_) {
         return;
     }
-    const ruler::Size size = ruler::SizeAfterTurn(direction_, value, width(), height());
+    const ruler::Size size =
+        ruler::SizeAfterTurn(ToGeometry(direction_), ToGeometry(value), width(), height());
     if (size.width != width() || size.height != height()) {
         resize(size.width, size.height);
     }
@@ -33,6 +38,7 @@ void TRuler::SetDirection(TRulerDir value) {
     ApplySizePolicy();
     updateGeometry();
     RequestRepaint();
+    emit DirectionChanged(direction_);
 }
 
 void TRuler::SetScale(int value) {
@@ -41,6 +47,7 @@ void TRuler::SetScale(int value) {
     }
     scale_ = value;
     RequestRepaint();
+    emit ScaleChanged(scale_);
 }
 
 void TRuler::SetHairLine(bool value) {
@@ -49,6 +56,7 @@ void TRuler::SetHairLine(bool value) {
     }
     hairLine_ = value;
     RequestRepaint();
+    emit HairLineChanged(hairLine_);
 }
 
 void TRuler::SetHairLinePos(int value) {
@@ -58,6 +66,7 @@ void TRuler::SetHairLinePos(int value) {
     InvertHairLine(); // removes the line at the old position
     hairLinePos_ = value;
     InvertHairLine(); // draws it at the new one
+    emit HairLinePosChanged(hairLinePos_);
 }
 
 void TRuler::SetHairLineStyle(THairLineStyle value) {
@@ -66,6 +75,7 @@ void TRuler::SetHairLineStyle(THairLineStyle value) {
     }
     hairLineStyle_ = value;
     RequestRepaint();
+    emit HairLineStyleChanged(hairLineStyle_);
 }
 
 void TRuler::SetOffset(double value) {
@@ -74,6 +84,7 @@ void TRuler::SetOffset(double value) {
     }
     offset_ = value;
     RequestRepaint();
+    emit OffsetChanged(offset_);
 }
 
 void TRuler::SetShowMinus(bool value) {
@@ -82,10 +93,21 @@ void TRuler::SetShowMinus(bool value) {
     }
     showMinus_ = value;
     RequestRepaint();
+    emit ShowMinusChanged(showMinus_);
+}
+
+void TRuler::MoveHairLineTo(QPoint globalPos) {
+    const QPoint local = mapFromGlobal(globalPos);
+    SetHairLinePos(ruler::PositionAlong(ToGeometry(direction_), local.x(), local.y()));
 }
 
 double TRuler::ConvertOffset(TRulerUnit newUnit) const {
-    return ruler::ConvertOffset(offset_, units_, newUnit, PixelsPerInch());
+    return ruler::ConvertOffset(offset_, ToGeometry(units_), ToGeometry(newUnit), PixelsPerInch());
+}
+
+double TRuler::ValueAt(QPoint pixel) const {
+    const int along = ruler::PositionAlong(ToGeometry(direction_), pixel.x(), pixel.y());
+    return ruler::ValueAtPixel(along, CurrentStep(), ToGeometry(units_), offset_);
 }
 
 double TRuler::PixelsPerInch() const {
@@ -101,15 +123,15 @@ void TRuler::SetPixelsPerInchOverride(double ppi) {
 }
 
 QSize TRuler::sizeHint() const {
-    return ruler::IsHorizontal(direction_) ? QSize(200, 33) : QSize(33, 200);
+    return ruler::IsHorizontal(ToGeometry(direction_)) ? QSize(200, 33) : QSize(33, 200);
 }
 
 QSize TRuler::minimumSizeHint() const {
-    return ruler::IsHorizontal(direction_) ? QSize(16, 33) : QSize(33, 16);
+    return ruler::IsHorizontal(ToGeometry(direction_)) ? QSize(16, 33) : QSize(33, 16);
 }
 
 void TRuler::ApplySizePolicy() {
-    if (ruler::IsHorizontal(direction_)) {
+    if (ruler::IsHorizontal(ToGeometry(direction_))) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     } else {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -120,9 +142,15 @@ void TRuler::AssignUnits(TRulerUnit value) {
     if (value == units_) {
         return;
     }
+    const double oldOffset = offset_;
     offset_ = ConvertOffset(value);
     units_ = value;
     RequestRepaint();
+    // Both are stored before either signal, so a receiver reads a matching pair.
+    if (offset_ != oldOffset) {
+        emit OffsetChanged(offset_);
+    }
+    emit UnitsChanged(units_);
 }
 
 void TRuler::RequestRepaint() {
@@ -148,17 +176,71 @@ void TRuler::paintEvent(QPaintEvent* event) {
         }
     }
 
-    QPainter painter(this);
-    Paint(painter);
-    if (overlayPaint_ && !inverted_.isEmpty()) {
-        // Difference with opaque white is 255 - each channel: the inversion of InvertRect,
-        // which leaves the alpha of the backing store opaque.
-        painter.setCompositionMode(QPainter::CompositionMode_Difference);
-        for (const QRect& rect : inverted_) {
-            painter.fillRect(rect, Qt::white);
+    const int oldHairLinePos = hairLinePos_;
+    {
+        QPainter painter(this);
+        Paint(painter);
+        if (overlayPaint_ && !inverted_.isEmpty()) {
+            // Difference with opaque white is 255 - each channel: the inversion of InvertRect,
+            // which leaves the alpha of the backing store opaque.
+            painter.setCompositionMode(QPainter::CompositionMode_Difference);
+            for (const QRect& rect : inverted_) {
+                painter.fillRect(rect, Qt::white);
+            }
         }
     }
     overlayPaint_ = false;
+    // Told only once the paint is over, so a receiver that moves the line again does not
+    // do it in the middle of this one.
+    if (hairLinePos_ != oldHairLinePos) {
+        emit HairLinePosChanged(hairLinePos_);
+    }
+}
+
+void TRuler::mousePressEvent(QMouseEvent* event) {
+    const QPoint pixel = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        clickArmed_ = true;
+    }
+    emit MousePressed(pixel, ValueAt(pixel), event->button(), event->modifiers());
+}
+
+void TRuler::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pixel = event->position().toPoint();
+    emit MouseMoved(pixel, ValueAt(pixel), event->buttons(), event->modifiers());
+}
+
+void TRuler::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint pixel = event->position().toPoint();
+    const bool left = event->button() == Qt::LeftButton;
+    const bool click = left && clickArmed_ && rect().contains(pixel);
+    if (left) {
+        clickArmed_ = false;
+    }
+    const double units = ValueAt(pixel);
+    emit MouseReleased(pixel, units, event->button(), event->modifiers());
+    if (click) {
+        emit Clicked(pixel, units);
+    }
+}
+
+void TRuler::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click: still a press, but its release is no click.
+    const QPoint pixel = event->position().toPoint();
+    const bool left = event->button() == Qt::LeftButton;
+    if (left) {
+        clickArmed_ = false;
+    }
+    const double units = ValueAt(pixel);
+    emit MousePressed(pixel, units, event->button(), event->modifiers());
+    if (left) {
+        emit DoubleClicked(pixel, units);
+    }
+}
+
+void TRuler::resizeEvent(QResizeEvent* event) {
+    TBaseRuler::resizeEvent(event);
+    emit Resized(event->size());
 }
 
 void TRuler::Paint(QPainter& painter) {
@@ -175,21 +257,26 @@ void TRuler::Paint(QPainter& painter) {
         qDrawWinPanel(&painter, 0, 0, w, h, palette(), false, nullptr);
     }
     const int h0 = CanvasTextHeight();
-    FillArea(painter, ruler::ScaleBand(direction_, w, h, h0, Flat()), ScaleColor());
+    FillArea(painter, ruler::ScaleBand(ToGeometry(direction_), w, h, h0, Flat()), ScaleColor());
     UpdateStep();
     PaintTicks(painter);
     PaintLabels(painter);
 }
 
+ruler::Step TRuler::CurrentStep() const {
+    return ruler::UpdateStep(PixelsPerInch(), scale_, ToGeometry(units_), labelFactor_);
+}
+
 void TRuler::UpdateStep() {
-    const ruler::Step step = ruler::UpdateStep(PixelsPerInch(), scale_, units_, labelFactor_);
+    const ruler::Step step = CurrentStep();
     pixelStep_ = step.pixelStep;
     labelFactor_ = step.labelFactor;
 }
 
 void TRuler::PaintTicks(QPainter& painter) {
     const QColor colour = TickColor();
-    for (const ruler::Tick& tick : ruler::Ticks(direction_, width(), height(), pixelStep_)) {
+    for (const ruler::Tick& tick :
+         ruler::Ticks(ToGeometry(direction_), width(), height(), pixelStep_)) {
         FillArea(painter, ruler::LinePixels(tick.line), colour);
     }
 }
@@ -197,26 +284,27 @@ void TRuler::PaintTicks(QPainter& painter) {
 void TRuler::PaintLabels(QPainter& painter) {
     const int w = width();
     const int h = height();
+    const ruler::TRulerDir direction = ToGeometry(direction_);
     const std::string separator = QLocale().decimalPoint().toStdString();
     const ruler::LabelLayout layout =
-        ruler::Labels(ruler::RulerLength(direction_, w, h), {pixelStep_, labelFactor_}, units_,
-                      offset_, showMinus_, separator);
+        ruler::Labels(ruler::RulerLength(direction, w, h), {pixelStep_, labelFactor_},
+                      ToGeometry(units_), offset_, showMinus_, separator);
     const QFontMetrics& metrics = LabelMetrics();
     const int th = metrics.height();
     const QColor colour = FontColor();
 
     for (const int c : layout.halfMarks) {
-        FillArea(painter, ruler::LinePixels(ruler::HalfMarkLine(direction_, w, h, c, th)), colour);
+        FillArea(painter, ruler::LinePixels(ruler::HalfMarkLine(direction, w, h, c, th)), colour);
     }
 
     painter.save();
     painter.setFont(LabelFont());
     painter.setPen(colour);
-    const double angle = -ruler::LabelEscapement(direction_) / 10.0; // Qt turns clockwise
+    const double angle = -ruler::LabelEscapement(direction) / 10.0; // Qt turns clockwise
     for (const ruler::NumberLabel& label : layout.numbers) {
         const QString text = QString::fromStdString(label.text);
         const int tw = metrics.horizontalAdvance(text);
-        const ruler::Point origin = ruler::LabelOrigin(direction_, w, h, label.pos, tw, th);
+        const ruler::Point origin = ruler::LabelOrigin(direction, w, h, label.pos, tw, th);
         painter.save();
         painter.translate(origin.x, origin.y);
         painter.rotate(angle);
@@ -231,9 +319,10 @@ void TRuler::InvertHairLine() {
     if (!hairLine_ || hairLinePos_ == -1) {
         return;
     }
-    const QRect rect = ToQRect(ruler::HairLineRect(direction_, hairLineStyle_, width(), height(),
-                                                   CanvasTextHeight(), hairLinePos_))
-                           .intersected(this->rect());
+    const QRect rect =
+        ToQRect(ruler::HairLineRect(ToGeometry(direction_), ToGeometry(hairLineStyle_), width(),
+                                    height(), CanvasTextHeight(), hairLinePos_))
+            .intersected(this->rect());
     if (rect.isEmpty()) {
         return; // outside the ruler nothing is visible to invert
     }
@@ -244,15 +333,15 @@ void TRuler::InvertHairLine() {
 }
 
 void ConfigureWindowRuler(TRuler& ruler) {
-    ruler.SetUnits(ruPixel);
+    ruler.SetUnits(TRulerUnit::ruPixel);
     ruler.SetFlat(false);
     ruler.ResetScaleColor(); // clWindow
     ruler.ResetTickColor();  // clWindowText
-    ruler.SetDirection(rdTop);
+    ruler.SetDirection(TRulerDir::rdTop);
     ruler.SetScale(100);
     ruler.SetHairLine(false);
     ruler.SetHairLinePos(-1);
-    ruler.SetHairLineStyle(hlsLine);
+    ruler.SetHairLineStyle(THairLineStyle::hlsLine);
     ruler.SetShowMinus(true);
     ruler.setFixedHeight(kWindowRulerHeight);
     ruler.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

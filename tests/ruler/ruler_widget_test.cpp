@@ -2,10 +2,12 @@
 // overlay that repaints only its own rectangles, and rendered images checked pixel by pixel.
 
 #include "ruler/ruler.h"
+#include "ruler_test_support.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMetaEnum>
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QScreen>
@@ -16,41 +18,13 @@
 namespace pagimar {
 namespace {
 
-// Records the region of every paint event the watched widget gets.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
-    std::vector<QRegion> regions;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            regions.push_back(static_cast<QPaintEvent*>(event)->region());
-        }
-        return false;
-    }
-};
-
-// Lets every pending update reach the screen.
-void Flush() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using test::Flush;
+using test::Inverted;
+using test::PaintRecorder;
+using test::Screen;
 
 QImage Render(TRuler& ruler) {
     return ruler.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// What the screen shows of a top-level widget, without painting it again.
-QImage Screen(QWidget& widget) {
-    QScreen* screen = widget.screen();
-    return screen->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QRgb Inverted(QRgb pixel) {
-    return qRgb(255 - qRed(pixel), 255 - qGreen(pixel), 255 - qBlue(pixel));
 }
 
 // Pixels of `colour` in column x, counted upwards from the bottom row.
@@ -75,14 +49,14 @@ TEST(RulerWidget, InitialValues) {
     TRuler ruler;
     EXPECT_EQ(ruler.size(), QSize(200, 33));
     EXPECT_FALSE(ruler.Flat());
-    EXPECT_EQ(ruler.Units(), ruCenti);
-    EXPECT_EQ(ruler.Direction(), rdTop);
+    EXPECT_EQ(ruler.Units(), TRulerUnit::ruCenti);
+    EXPECT_EQ(ruler.Direction(), TRulerDir::rdTop);
     EXPECT_EQ(ruler.Scale(), 100);
     EXPECT_DOUBLE_EQ(ruler.LabelFactor(), 1.0);
     EXPECT_DOUBLE_EQ(ruler.PixelStep(), 1.0);
     EXPECT_FALSE(ruler.HairLine());
     EXPECT_EQ(ruler.HairLinePos(), -1);
-    EXPECT_EQ(ruler.HairLineStyle(), hlsLine);
+    EXPECT_EQ(ruler.HairLineStyle(), THairLineStyle::hlsLine);
     EXPECT_DOUBLE_EQ(ruler.Offset(), 0.0);
     EXPECT_TRUE(ruler.ShowMinus());
     EXPECT_EQ(ruler.ScaleColor(), ruler.palette().color(QPalette::Base));      // clWindow
@@ -92,30 +66,30 @@ TEST(RulerWidget, InitialValues) {
 
 TEST(RulerWidget, BaseRulerIgnoresUnits) {
     TBaseRuler base;
-    EXPECT_EQ(base.Units(), ruCenti);
-    base.SetUnits(ruPixel);
-    EXPECT_EQ(base.Units(), ruCenti);
+    EXPECT_EQ(base.Units(), TRulerUnit::ruCenti);
+    base.SetUnits(TRulerUnit::ruPixel);
+    EXPECT_EQ(base.Units(), TRulerUnit::ruCenti);
 }
 
 TEST(RulerWidget, UnitsConvertTheOffset) {
     TRuler ruler;
     ruler.SetPixelsPerInchOverride(96);
     ruler.SetOffset(1);
-    ruler.SetUnits(ruMilli);
-    EXPECT_EQ(ruler.Units(), ruMilli);
+    ruler.SetUnits(TRulerUnit::ruMilli);
+    EXPECT_EQ(ruler.Units(), TRulerUnit::ruMilli);
     EXPECT_DOUBLE_EQ(ruler.Offset(), 10);
 
     ruler.SetOffset(25.4);
-    ruler.SetUnits(ruInch);
+    ruler.SetUnits(TRulerUnit::ruInch);
     EXPECT_NEAR(ruler.Offset(), 1.0, 1e-12);
 
     ruler.SetOffset(2.5);
-    ruler.SetUnits(ruInch); // the unit already set: nothing changes
+    ruler.SetUnits(TRulerUnit::ruInch); // the unit already set: nothing changes
     EXPECT_DOUBLE_EQ(ruler.Offset(), 2.5);
 
-    ruler.SetUnits(ruPixel);
+    ruler.SetUnits(TRulerUnit::ruPixel);
     EXPECT_NEAR(ruler.Offset(), 240, 1e-9);
-    EXPECT_NEAR(ruler.ConvertOffset(ruCenti), 6.35, 1e-12);
+    EXPECT_NEAR(ruler.ConvertOffset(TRulerUnit::ruCenti), 6.35, 1e-12);
 }
 
 TEST(RulerWidget, NonPositiveScaleIsIgnored) {
@@ -131,17 +105,17 @@ TEST(RulerWidget, NonPositiveScaleIsIgnored) {
 TEST(RulerWidget, DirectionTurnSwapsWidthAndHeight) {
     TRuler left;
     ASSERT_EQ(left.size(), QSize(200, 33));
-    left.SetDirection(rdLeft);
-    EXPECT_EQ(left.Direction(), rdLeft);
+    left.SetDirection(TRulerDir::rdLeft);
+    EXPECT_EQ(left.Direction(), TRulerDir::rdLeft);
     EXPECT_EQ(left.size(), QSize(33, 200));
-    left.SetDirection(rdRight); // still vertical
+    left.SetDirection(TRulerDir::rdRight); // still vertical
     EXPECT_EQ(left.size(), QSize(33, 200));
-    left.SetDirection(rdTop);
+    left.SetDirection(TRulerDir::rdTop);
     EXPECT_EQ(left.size(), QSize(200, 33));
 
     TRuler bottom;
-    bottom.SetDirection(rdBottom);
-    EXPECT_EQ(bottom.Direction(), rdBottom);
+    bottom.SetDirection(TRulerDir::rdBottom);
+    EXPECT_EQ(bottom.Direction(), TRulerDir::rdBottom);
     EXPECT_EQ(bottom.size(), QSize(200, 33));
 }
 
@@ -167,16 +141,16 @@ TEST(RulerWidget, WritersRepaintOnlyOnChange) {
     EXPECT_EQ(repaints([&] { ruler.SetOffset(3); }), 1u);
     EXPECT_EQ(repaints([&] { ruler.SetShowMinus(true); }), 0u);
     EXPECT_EQ(repaints([&] { ruler.SetShowMinus(false); }), 1u);
-    EXPECT_EQ(repaints([&] { ruler.SetHairLineStyle(hlsLine); }), 0u);
-    EXPECT_EQ(repaints([&] { ruler.SetHairLineStyle(hlsRect); }), 1u);
-    EXPECT_EQ(repaints([&] { ruler.SetUnits(ruCenti); }), 0u);
-    EXPECT_EQ(repaints([&] { ruler.SetUnits(ruInch); }), 1u);
+    EXPECT_EQ(repaints([&] { ruler.SetHairLineStyle(THairLineStyle::hlsLine); }), 0u);
+    EXPECT_EQ(repaints([&] { ruler.SetHairLineStyle(THairLineStyle::hlsRect); }), 1u);
+    EXPECT_EQ(repaints([&] { ruler.SetUnits(TRulerUnit::ruCenti); }), 0u);
+    EXPECT_EQ(repaints([&] { ruler.SetUnits(TRulerUnit::ruInch); }), 1u);
     EXPECT_EQ(repaints([&] { ruler.SetTickColor(Qt::red); }), 1u);
     EXPECT_EQ(repaints([&] { ruler.SetTickColor(Qt::red); }), 0u);
     EXPECT_EQ(repaints([&] { ruler.SetScaleColor(Qt::yellow); }), 1u);
     EXPECT_EQ(repaints([&] { ruler.SetScaleColor(Qt::yellow); }), 0u);
-    EXPECT_EQ(repaints([&] { ruler.SetDirection(rdTop); }), 0u);
-    EXPECT_EQ(repaints([&] { ruler.SetDirection(rdBottom); }), 1u);
+    EXPECT_EQ(repaints([&] { ruler.SetDirection(TRulerDir::rdTop); }), 0u);
+    EXPECT_EQ(repaints([&] { ruler.SetDirection(TRulerDir::rdBottom); }), 1u);
     // Without HairLine the position is only stored.
     EXPECT_EQ(repaints([&] { ruler.SetHairLinePos(40); }), 0u);
     EXPECT_EQ(ruler.HairLinePos(), 40);
@@ -222,7 +196,7 @@ TEST(RulerWidget, FontInheritedFromTheParentRebuildsTheLabelFont) {
 TEST(RulerWidget, PaintComputesStepAndLabelFactor) {
     TRuler ruler;
     ruler.SetPixelsPerInchOverride(96);
-    ruler.SetUnits(ruCenti);
+    ruler.SetUnits(TRulerUnit::ruCenti);
     ruler.SetScale(200);
     (void)Render(ruler);
     EXPECT_DOUBLE_EQ(ruler.LabelFactor(), 0.5);
@@ -305,7 +279,8 @@ TEST(RulerWidget, RenderedNumbersAreCentredAndHalfWayMarksStandBetween) {
         EXPECT_NEAR(centre, c, 2.0) << "number at " << c;
     }
     // Half-way marks: 3 pixels in the font colour at 25, 75, ..., 825.
-    const ruler::Rect mark = ruler::LinePixels(ruler::HalfMarkLine(rdTop, 827, 33, 25, th));
+    const ruler::Rect mark =
+        ruler::LinePixels(ruler::HalfMarkLine(ruler::TRulerDir::rdTop, 827, 33, 25, th));
     for (int c = 25; c < 827; c += 50) {
         for (int y = mark.top; y < mark.bottom; ++y) {
             EXPECT_EQ(image.pixel(c, y), fontColour) << "mark at " << c << " row " << y;
@@ -330,8 +305,8 @@ TEST(RulerWidget, NumbersUseTheLocaleDecimalSeparator) {
     const QLocale c(QLocale::C);
     const QLocale german(QLocale::German, QLocale::Germany);
     ASSERT_EQ(german.decimalPoint(), QStringLiteral(","));
-    EXPECT_NE(render(ruCenti, 200, c), render(ruCenti, 200, german));
-    EXPECT_EQ(render(ruPixel, 100, c), render(ruPixel, 100, german));
+    EXPECT_NE(render(TRulerUnit::ruCenti, 200, c), render(TRulerUnit::ruCenti, 200, german));
+    EXPECT_EQ(render(TRulerUnit::ruPixel, 100, c), render(TRulerUnit::ruPixel, 100, german));
     QLocale::setDefault(saved);
 }
 
@@ -357,10 +332,11 @@ TEST(RulerWidget, FlatRulerHasNoEdge) {
 // Every direction draws its ticks from the edge that faces the content.
 TEST(RulerWidget, RenderedTicksInEveryDirection) {
     const QRgb tick = qRgb(0, 0, 200);
-    for (const TRulerDir direction : {rdTop, rdBottom, rdLeft, rdRight}) {
+    for (const TRulerDir direction :
+         {TRulerDir::rdTop, TRulerDir::rdBottom, TRulerDir::rdLeft, TRulerDir::rdRight}) {
         SCOPED_TRACE(static_cast<int>(direction));
         TRuler ruler;
-        ruler.SetUnits(ruPixel);
+        ruler.SetUnits(TRulerUnit::ruPixel);
         ruler.SetPixelsPerInchOverride(96);
         ruler.SetTickColor(QColor::fromRgb(tick));
         ruler.resize(300, 33);
@@ -372,16 +348,16 @@ TEST(RulerWidget, RenderedTicksInEveryDirection) {
             for (int i = 0; i < 33; ++i) {
                 QPoint p;
                 switch (direction) {
-                case rdTop:
+                case TRulerDir::rdTop:
                     p = {c, 32 - i};
                     break;
-                case rdBottom:
+                case TRulerDir::rdBottom:
                     p = {c, i};
                     break;
-                case rdLeft:
+                case TRulerDir::rdLeft:
                     p = {32 - i, c};
                     break;
-                case rdRight:
+                case TRulerDir::rdRight:
                     p = {i, c};
                     break;
                 }
@@ -411,7 +387,8 @@ protected:
     }
 
     QRect LineRect(int pos) const {
-        const ruler::Rect r = ruler::HairLineRect(rdTop, ruler.HairLineStyle(), 827, 33, h0, pos);
+        const ruler::Rect r = ruler::HairLineRect(
+            ruler::TRulerDir::rdTop, ToGeometry(ruler.HairLineStyle()), 827, 33, h0, pos);
         return {r.left, r.top, r.right - r.left, r.bottom - r.top};
     }
 
@@ -485,7 +462,7 @@ TEST_F(HairLine, ARepaintRemovesItAndForgetsThePosition) {
 }
 
 TEST_F(HairLine, RectStyleInvertsFromTheStart) {
-    ruler.SetHairLineStyle(hlsRect);
+    ruler.SetHairLineStyle(THairLineStyle::hlsRect);
     Flush();
     ruler.SetHairLinePos(60);
     Flush();
@@ -518,16 +495,132 @@ TEST_F(HairLine, OutsideTheRulerInvertsOnlyTheVisiblePart) {
     ExpectScreen(LineRect(826));
 }
 
+// Every direction and style, as the window would drive it: moving the line repaints only
+// the old and the new rectangle, -1 takes it away the same way, and the screen shows exactly
+// the current rectangle inverted.
+TEST(HairLineEveryDirection, RepaintsOnlyTheOldAndNewRectangles) {
+    struct Case {
+        TRulerDir direction;
+        THairLineStyle style;
+        int from;
+        int to;
+    };
+    const Case cases[] = {
+        {TRulerDir::rdTop, THairLineStyle::hlsLine, 100, 300},
+        {TRulerDir::rdBottom, THairLineStyle::hlsLine, 300, 100},
+        {TRulerDir::rdLeft, THairLineStyle::hlsLine, 40, 150},
+        {TRulerDir::rdRight, THairLineStyle::hlsLine, 150, 40},
+        {TRulerDir::rdTop, THairLineStyle::hlsRect, 200, 60},
+        {TRulerDir::rdBottom, THairLineStyle::hlsRect, 60, 200},
+        {TRulerDir::rdLeft, THairLineStyle::hlsRect, 150, 40},
+        {TRulerDir::rdRight, THairLineStyle::hlsRect, 40, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QMetaEnum::fromType<TRulerDir>().valueToKey(static_cast<int>(c.direction)));
+        SCOPED_TRACE(QMetaEnum::fromType<THairLineStyle>().valueToKey(static_cast<int>(c.style)));
+        TRuler ruler;
+        ruler.SetPixelsPerInchOverride(96);
+        ruler.SetUnits(TRulerUnit::ruPixel);
+        ruler.resize(400, 33);
+        ruler.SetDirection(c.direction);
+        ruler.SetHairLineStyle(c.style);
+        ruler.SetHairLine(true);
+        ruler.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ruler));
+        Flush();
+        const QImage plain = Screen(ruler);
+        const int h0 = ruler.CanvasTextHeight();
+        const auto lineAt = [&](int pos) {
+            const ruler::Rect r =
+                ruler::FilledArea(ruler::HairLineRect(ToGeometry(c.direction), ToGeometry(c.style),
+                                                      ruler.width(), ruler.height(), h0, pos));
+            return QRegion(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        };
+        const auto screenShows = [&](const QRegion& inverted) {
+            const QImage now = Screen(ruler);
+            int wrong = 0;
+            for (int y = 0; y < now.height(); ++y) {
+                for (int x = 0; x < now.width(); ++x) {
+                    const QRgb want = inverted.contains(QPoint(x, y)) ? Inverted(plain.pixel(x, y))
+                                                                      : plain.pixel(x, y);
+                    wrong += now.pixel(x, y) != want ? 1 : 0;
+                }
+            }
+            return wrong;
+        };
+        PaintRecorder recorder(ruler);
+
+        ruler.SetHairLinePos(c.from);
+        Flush();
+        EXPECT_EQ(recorder.Painted(), lineAt(c.from));
+        EXPECT_EQ(screenShows(lineAt(c.from)), 0);
+
+        recorder.regions.clear();
+        ruler.SetHairLinePos(c.to);
+        Flush();
+        const QRegion moved = recorder.Painted();
+        EXPECT_TRUE(moved.subtracted(lineAt(c.from) + lineAt(c.to)).isEmpty()) << "too much";
+        EXPECT_TRUE(lineAt(c.from).xored(lineAt(c.to)).subtracted(moved).isEmpty())
+            << "a changed pixel was not repainted";
+        EXPECT_EQ(ruler.HairLinePos(), c.to);
+        EXPECT_EQ(screenShows(lineAt(c.to)), 0);
+
+        recorder.regions.clear();
+        ruler.SetHairLinePos(-1);
+        Flush();
+        EXPECT_EQ(recorder.Painted(), lineAt(c.to));
+        EXPECT_EQ(screenShows(QRegion()), 0);
+    }
+}
+
+// Turning the hair line off repaints the ruler, which takes the line away and forgets it;
+// turned on again, it shows nothing until a position is written.
+TEST_F(HairLine, TurningItOffRemovesItAndOnDrawsNothingYet) {
+    ruler.SetHairLinePos(100);
+    Flush();
+    ExpectScreen(LineRect(100));
+    ruler.SetHairLine(false);
+    Flush();
+    EXPECT_EQ(ruler.HairLinePos(), -1);
+    ExpectScreen(QRegion());
+    ruler.SetHairLinePos(200); // stored, not drawn
+    Flush();
+    ExpectScreen(QRegion());
+    ruler.SetHairLine(true);
+    Flush();
+    EXPECT_EQ(ruler.HairLinePos(), -1);
+    ExpectScreen(QRegion());
+    ruler.SetHairLinePos(200);
+    Flush();
+    ExpectScreen(LineRect(200));
+}
+
+// The helper for a host following the mouse beside the ruler: the screen point's position
+// along the ruler, wherever it lies across it.
+TEST_F(HairLine, MoveHairLineToTakesThePositionAlongTheRuler) {
+    PaintRecorder recorder(ruler);
+    ruler.MoveHairLineTo(ruler.mapToGlobal(QPoint(150, 200)));
+    Flush();
+    EXPECT_EQ(ruler.HairLinePos(), 150);
+    EXPECT_EQ(recorder.Painted(), QRegion(LineRect(150)));
+    ExpectScreen(LineRect(150));
+
+    TRuler vertical;
+    vertical.SetDirection(TRulerDir::rdLeft);
+    vertical.MoveHairLineTo(vertical.mapToGlobal(QPoint(-40, 77)));
+    EXPECT_EQ(vertical.HairLinePos(), 77);
+}
+
 TEST(RulerWidgetConfig, WindowRulerSettings) {
     TRuler ruler;
     ConfigureWindowRuler(ruler);
-    EXPECT_EQ(ruler.Units(), ruPixel);
-    EXPECT_EQ(ruler.Direction(), rdTop);
+    EXPECT_EQ(ruler.Units(), TRulerUnit::ruPixel);
+    EXPECT_EQ(ruler.Direction(), TRulerDir::rdTop);
     EXPECT_EQ(ruler.Scale(), 100);
     EXPECT_FALSE(ruler.Flat());
     EXPECT_FALSE(ruler.HairLine());
     EXPECT_EQ(ruler.HairLinePos(), -1);
-    EXPECT_EQ(ruler.HairLineStyle(), hlsLine);
+    EXPECT_EQ(ruler.HairLineStyle(), THairLineStyle::hlsLine);
     EXPECT_TRUE(ruler.ShowMinus());
     EXPECT_DOUBLE_EQ(ruler.Offset(), 0.0);
     EXPECT_EQ(ruler.height(), 33);

@@ -6,14 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace pagimar {
+namespace pagimar::ruler {
 
 const char* RulerUnitName(TRulerUnit unit) {
     const auto index = static_cast<std::size_t>(unit);
     return index < kRulerUnitNames.size() ? kRulerUnitNames[index] : "";
 }
-
-namespace ruler {
 
 Rect LinePixels(const Line& line) {
     const Point a = line.from;
@@ -27,7 +25,7 @@ Rect LinePixels(const Line& line) {
 }
 
 bool IsHorizontal(TRulerDir direction) {
-    return direction == rdTop || direction == rdBottom;
+    return direction == TRulerDir::rdTop || direction == TRulerDir::rdBottom;
 }
 
 int RulerLength(TRulerDir direction, int width, int height) {
@@ -48,13 +46,13 @@ int Margin(bool flat) {
 Rect ScaleBand(TRulerDir direction, int width, int height, int h0, bool flat) {
     const int m = Margin(flat);
     switch (direction) {
-    case rdTop:
+    case TRulerDir::rdTop:
         return {m, height - h0 - 7, width - m, height - 8};
-    case rdBottom:
+    case TRulerDir::rdBottom:
         return {m, 8, width - m, h0 + 7};
-    case rdLeft:
+    case TRulerDir::rdLeft:
         return {width - h0 - 6, m, width - 8, height - m};
-    case rdRight:
+    case TRulerDir::rdRight:
         return {8, m, h0 + 6, height - m};
     }
     return {};
@@ -62,12 +60,12 @@ Rect ScaleBand(TRulerDir direction, int width, int height, int h0, bool flat) {
 
 int LabelEscapement(TRulerDir direction) {
     switch (direction) {
-    case rdLeft:
+    case TRulerDir::rdLeft:
         return 900;
-    case rdRight:
+    case TRulerDir::rdRight:
         return 2700;
-    case rdTop:
-    case rdBottom:
+    case TRulerDir::rdTop:
+    case TRulerDir::rdBottom:
         break;
     }
     return 0;
@@ -97,10 +95,10 @@ Step UpdateStep(double ppi, int scale, TRulerUnit units, double previousLabelFac
     Step step;
     // The evaluation order is fixed so the doubles come out the same bit for bit.
     step.pixelStep = ppi / 10 * scale / 100;
-    if (units != ruInch) {
+    if (units != TRulerUnit::ruInch) {
         step.pixelStep = step.pixelStep / 2.54;
     }
-    if (units == ruPixel) {
+    if (units == TRulerUnit::ruPixel) {
         step.pixelStep = static_cast<double>(scale * 5) / 100;
     }
     step.labelFactor = LabelFactorForScale(scale, previousLabelFactor);
@@ -110,13 +108,13 @@ Step UpdateStep(double ppi, int scale, TRulerUnit units, double previousLabelFac
 
 Line TickLine(TRulerDir direction, int width, int height, int c, int n) {
     switch (direction) {
-    case rdTop:
+    case TRulerDir::rdTop:
         return {{c, height - 1}, {c, height - n}};
-    case rdBottom:
+    case TRulerDir::rdBottom:
         return {{c, 0}, {c, n - 1}};
-    case rdLeft:
+    case TRulerDir::rdLeft:
         return {{width - 1, c}, {width - n, c}};
-    case rdRight:
+    case TRulerDir::rdRight:
         return {{0, c}, {n - 1, c}};
     }
     return {};
@@ -138,22 +136,40 @@ std::vector<Tick> Ticks(TRulerDir direction, int width, int height, double pixel
     return ticks;
 }
 
-double LabelValue(int index, double labelFactor, TRulerUnit units, double offset) {
-    double v = index * labelFactor / 10;
-    if (units == ruMilli) {
+namespace {
+
+// The number at a (possibly fractional) label step; the labels take whole steps.
+double ValueAtStep(double steps, double labelFactor, TRulerUnit units, double offset) {
+    double v = steps * labelFactor / 10;
+    if (units == TRulerUnit::ruMilli) {
         v = v * 10;
-    } else if (units == ruPixel) {
+    } else if (units == TRulerUnit::ruPixel) {
         v = v * 50;
     }
     v = v + offset;
     // std::nearbyint rounds halves to even in the default rounding mode, the
     // rounding the ruler's numbers use.
-    if (units == ruPixel) {
+    if (units == TRulerUnit::ruPixel) {
         v = std::nearbyint(v);
-    } else if (units == ruInch) {
+    } else if (units == TRulerUnit::ruInch) {
         v = std::nearbyint(v * 100) / 100;
     }
     return v;
+}
+
+} // namespace
+
+double LabelValue(int index, double labelFactor, TRulerUnit units, double offset) {
+    return ValueAtStep(index, labelFactor, units, offset);
+}
+
+int PositionAlong(TRulerDir direction, int x, int y) {
+    return IsHorizontal(direction) ? x : y;
+}
+
+double ValueAtPixel(double pixel, const Step& step, TRulerUnit units, double offset) {
+    const double steps = step.pixelStep > 0 ? pixel / step.pixelStep : 0.0;
+    return ValueAtStep(steps, step.labelFactor, units, offset);
 }
 
 std::string FormatLabel(double value, bool showMinus, std::string_view decimalSeparator) {
@@ -247,13 +263,13 @@ LabelLayout Labels(int length, const Step& step, TRulerUnit units, double offset
 
 Point LabelOrigin(TRulerDir direction, int width, int height, int c, int tw, int th) {
     switch (direction) {
-    case rdTop:
+    case TRulerDir::rdTop:
         return {c - tw / 2, height - th - 8};
-    case rdBottom:
+    case TRulerDir::rdBottom:
         return {c - tw / 2, 8};
-    case rdLeft:
+    case TRulerDir::rdLeft:
         return {width - th - 7, c + tw / 2};
-    case rdRight:
+    case TRulerDir::rdRight:
         return {th + 7, c - tw / 2};
     }
     return {};
@@ -262,13 +278,13 @@ Point LabelOrigin(TRulerDir direction, int width, int height, int c, int tw, int
 Line HalfMarkLine(TRulerDir direction, int width, int height, int c, int th) {
     const int d = (th + 14) / 2;
     switch (direction) {
-    case rdTop:
+    case TRulerDir::rdTop:
         return {{c, height - d - 1}, {c, height - d + 2}};
-    case rdBottom:
+    case TRulerDir::rdBottom:
         return {{c, d - 2}, {c, d + 1}};
-    case rdLeft:
+    case TRulerDir::rdLeft:
         return {{width - d - 1, c}, {width - d + 2, c}};
-    case rdRight:
+    case TRulerDir::rdRight:
         return {{d - 2, c}, {d + 1, c}};
     }
     return {};
@@ -276,16 +292,16 @@ Line HalfMarkLine(TRulerDir direction, int width, int height, int c, int th) {
 
 Rect HairLineRect(TRulerDir direction, THairLineStyle style, int width, int height, int h0,
                   int pos) {
-    const bool line = style == hlsLine;
+    const bool line = style == THairLineStyle::hlsLine;
     switch (direction) {
-    case rdTop:
+    case TRulerDir::rdTop:
         return {line ? pos - 1 : 1, height - h0 - 7, pos, height - 8};
-    case rdBottom:
+    case TRulerDir::rdBottom:
         // The line stops one row short of the band's last row; the band style does not.
         return {line ? pos - 1 : 1, 8, pos, line ? h0 + 6 : h0 + 7};
-    case rdLeft:
+    case TRulerDir::rdLeft:
         return {width - h0 - 6, line ? pos - 1 : 1, width - 8, pos};
-    case rdRight:
+    case TRulerDir::rdRight:
         return {8, line ? pos - 1 : 1, h0 + 6, pos};
     }
     return {};
@@ -306,15 +322,15 @@ Rect FilledArea(const Rect& rect) {
 
 double UnitsPerMillimetre(TRulerUnit unit, double ppi) {
     switch (unit) {
-    case ruCenti:
+    case TRulerUnit::ruCenti:
         return 0.1;
-    case ruMilli:
+    case TRulerUnit::ruMilli:
         return 1;
-    case ruInch:
+    case TRulerUnit::ruInch:
         return 1 / 25.4;
-    case ruPixel:
+    case TRulerUnit::ruPixel:
         return ppi / 25.4;
-    case ruNone:
+    case TRulerUnit::ruNone:
         break;
     }
     return 1;
@@ -324,5 +340,4 @@ double ConvertOffset(double offset, TRulerUnit from, TRulerUnit to, double ppi) 
     return offset / UnitsPerMillimetre(from, ppi) * UnitsPerMillimetre(to, ppi);
 }
 
-} // namespace ruler
-} // namespace pagimar
+} // namespace pagimar::ruler

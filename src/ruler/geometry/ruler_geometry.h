@@ -16,26 +16,25 @@
 #include <string_view>
 #include <vector>
 
-namespace pagimar {
+namespace pagimar::ruler {
 
 // The side of the content area at which the ruler lies. rdTop and rdBottom rulers are
 // horizontal and measure along their width; rdLeft and rdRight rulers are vertical and
-// measure along their height.
-enum TRulerDir { rdTop, rdLeft, rdRight, rdBottom };
+// measure along their height. The widget publishes the same three enumerations to Qt's
+// meta-object system (base_ruler.h) and checks at compile time that they match these.
+enum class TRulerDir { rdTop, rdLeft, rdRight, rdBottom };
 
-enum TRulerUnit { ruCenti, ruMilli, ruInch, ruPixel, ruNone };
+enum class TRulerUnit { ruCenti, ruMilli, ruInch, ruPixel, ruNone };
 
 // hlsLine: a one-pixel line at the position; hlsRect: a band from the start of the ruler up
 // to the position.
-enum THairLineStyle { hlsLine, hlsRect };
+enum class THairLineStyle { hlsLine, hlsRect };
 
 // Short unit names indexed by TRulerUnit. The ruler does not draw them; they are there for
 // a host that labels the ruler's unit.
 inline constexpr std::array<const char*, 5> kRulerUnitNames = {"cm", "mm", "in", "px", ""};
 
 const char* RulerUnitName(TRulerUnit unit);
-
-namespace ruler {
 
 struct Point {
     int x = 0;
@@ -120,6 +119,15 @@ std::vector<Tick> Ticks(TRulerDir direction, int width, int height, double pixel
 // ruPixel) plus the offset; whole for ruPixel and hundredths for ruInch, halves to even.
 double LabelValue(int index, double labelFactor, TRulerUnit units, double offset);
 
+// The pixel along the ruler of a point in the control: x for rdTop/rdBottom, else y.
+int PositionAlong(TRulerDir direction, int x, int y);
+
+// The value in the unit at `pixel` along the ruler, by the labels' own conversion: the
+// pixel counted in label steps, then LabelValue's arithmetic and rounding (whole pixels,
+// hundredths of an inch), so a position reads like the number the ruler would draw there.
+// A step that is not positive reads as step 0.
+double ValueAtPixel(double pixel, const Step& step, TRulerUnit units, double offset);
+
 // "0.##": at least one integer digit, at most two decimals, no trailing zeros and no
 // separator without a fraction; the decimal separator is the user's locale's. With
 // showMinus false the absolute value is written. A value that rounds to zero is "0".
@@ -164,5 +172,4 @@ double UnitsPerMillimetre(TRulerUnit unit, double ppi);
 // The offset expressed in `to` when it was given in `from`.
 double ConvertOffset(double offset, TRulerUnit from, TRulerUnit to, double ppi);
 
-} // namespace ruler
-} // namespace pagimar
+} // namespace pagimar::ruler
