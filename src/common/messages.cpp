@@ -97,4 +97,79 @@ std::string IncompletePictureMessage(const std::filesystem::path& file) {
     return "O arquivo " + Quoted(file) + " parece estar incompleto; a parte que falta aparece cinza.";
 }
 
+std::string DesignFieldMessage(FileAction action, const std::filesystem::path& file,
+                               const std::string& field, DesignFault fault) {
+    const std::string subject = action == FileAction::kWrite
+                                    ? "O design não foi gravado em " + Quoted(file) + ": "
+                                    : "O arquivo de design " + Quoted(file) + " foi recusado: ";
+    const std::string name = "\"" + field + "\"";
+    switch (fault) {
+    case DesignFault::kMissing:
+        return subject + "falta o campo " + name + ".";
+    case DesignFault::kDuplicate:
+        return subject + "o campo " + name + " aparece mais de uma vez.";
+    case DesignFault::kNotObject:
+        return subject + "o campo " + name + " deve ser um grupo de valores entre chaves.";
+    case DesignFault::kNotText:
+        return subject + "o campo " + name + " deve ser um texto entre aspas.";
+    case DesignFault::kNotTextOrNull:
+        return subject + "o campo " + name + " deve ser um texto entre aspas ou null.";
+    case DesignFault::kNotFlag:
+        return subject + "o campo " + name + " deve ser true ou false.";
+    case DesignFault::kNotWholeNumber:
+        return subject + "o campo " + name + " deve ser um número inteiro.";
+    case DesignFault::kNotChoice:
+        return subject + "o campo " + name + " deve ser um número inteiro ou null.";
+    case DesignFault::kNotColor:
+        return subject + "o campo " + name + " deve ser uma cor no formato \"#RRGGBB\".";
+    case DesignFault::kNotBorderStyle:
+        return subject + "o campo " + name +
+               " deve ser um estilo de borda: none, dotted, dashed, solid, double, groove, "
+               "ridge, inset ou outset.";
+    case DesignFault::kControlCharacter:
+        return subject + "o campo " + name +
+               " contém um caractere de controle (quebra de linha, tabulação ou outro).";
+    case DesignFault::kNotUtf8:
+        return subject + "o campo " + name + " não é um texto UTF-8 válido.";
+    }
+    return subject + "o campo " + name + " tem um valor inválido.";
+}
+
+std::string DesignLimitsMessage(FileAction action, const std::filesystem::path& file,
+                                const std::string& field, const std::string& value, long long min,
+                                long long max) {
+    const std::string subject = action == FileAction::kWrite
+                                    ? "O design não foi gravado em " + Quoted(file) + ": "
+                                    : "O arquivo de design " + Quoted(file) + " foi recusado: ";
+    return subject + "o campo \"" + field + "\" vale " + value + ", fora dos limites de " +
+           std::to_string(min) + " a " + std::to_string(max) + ".";
+}
+
+std::string DesignNotJsonMessage(const std::filesystem::path& file, std::size_t line,
+                                 std::size_t column) {
+    const std::string where = line == 0 ? std::string()
+                                        : " (erro na linha " + std::to_string(line) + ", coluna " +
+                                              std::to_string(column) + ")";
+    return "O arquivo de design " + Quoted(file) + " foi recusado: o texto não é JSON válido" +
+           where + ".";
+}
+
+std::string DesignNotOursMessage(const std::filesystem::path& file) {
+    return "O arquivo " + Quoted(file) +
+           " não é um arquivo de design do Pagimar: o campo \"format\" deve ser "
+           "\"pagimar-design\".";
+}
+
+std::string DesignNewerVersionMessage(const std::filesystem::path& file, const std::string& version,
+                                      int newestKnown) {
+    return "O arquivo de design " + Quoted(file) + " foi recusado: o campo \"version\" diz " +
+           "que ele é da versão " + version + " do formato, mais nova que a versão " +
+           std::to_string(newestKnown) + " que este programa lê; atualize o programa.";
+}
+
+std::string DesignUnknownKeyMessage(const std::filesystem::path& file, const std::string& field) {
+    return "O arquivo de design " + Quoted(file) + " tem o campo desconhecido \"" + field +
+           "\", que foi ignorado.";
+}
+
 } // namespace pagimar

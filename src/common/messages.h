@@ -28,4 +28,39 @@ std::string MessageForException(const std::exception_ptr& error);
 // The warning for a JPEG that decoded only in part.
 std::string IncompletePictureMessage(const std::filesystem::path& file);
 
+// What is wrong with one value of a design file, or of a design about to be written.
+enum class DesignFault {
+    kMissing,   // the key is absent
+    kDuplicate, // the key stands twice in one object
+    kNotObject, // a group of values ("settings", "style")
+    kNotText,
+    kNotTextOrNull, // the picture
+    kNotFlag,       // true or false
+    kNotWholeNumber,
+    kNotChoice,      // an item index or null
+    kNotColor,       // "#" and six hexadecimal digits
+    kNotBorderStyle, // none, dotted, ...
+    kControlCharacter,
+    kNotUtf8,
+};
+
+// `action` kRead: the design file is refused; kWrite: the design is not written to it.
+// `field` is the value's place in the file ("settings.TextSize").
+std::string DesignFieldMessage(FileAction action, const std::filesystem::path& file,
+                               const std::string& field, DesignFault fault);
+std::string DesignLimitsMessage(FileAction action, const std::filesystem::path& file,
+                                const std::string& field, const std::string& value, long long min,
+                                long long max);
+
+// A design file that is not JSON; `line` 0 when the place is not known.
+std::string DesignNotJsonMessage(const std::filesystem::path& file, std::size_t line,
+                                 std::size_t column);
+// JSON, but not a design file (its "format" is not ours).
+std::string DesignNotOursMessage(const std::filesystem::path& file);
+// A design file of a format version newer than `newestKnown`.
+std::string DesignNewerVersionMessage(const std::filesystem::path& file, const std::string& version,
+                                      int newestKnown);
+// The warning for a key the program does not know, ignored on reading.
+std::string DesignUnknownKeyMessage(const std::filesystem::path& file, const std::string& field);
+
 } // namespace pagimar

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "settings/layout_settings.h"
+#include "settings/style_state.h"
+
+#include <filesystem>
+
+namespace pagimar {
+
+// Everything that decides how the pages, templates and composed pictures look: what undo
+// keeps, what a design file holds and what every export reads.
+struct Design {
+    TLayoutSettings settings;
+    TStyleState style;
+    std::filesystem::path picture; // the layout picture; empty when none was chosen
+};
+
+// Field by field, every field of the settings record and the style state included.
+[[nodiscard]] bool operator==(const Design& a, const Design& b);
+
+// Whether the layout picture names an existing file (a design file may outlive its picture).
+[[nodiscard]] bool PictureExists(const Design& design);
+
+} // namespace pagimar
