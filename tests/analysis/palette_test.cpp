@@ -1,0 +1,70 @@
+// The picture's dominant colours by median cut.
+
+#include "analysis/palette.h"
+#include "picture/bitmap.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace pagimar {
+namespace {
+
+void Fill(Bitmap& picture, int left, int top, int right, int bottom, TColor c) {
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            std::uint8_t* p = picture.Row(y) + 3 * x;
+            p[0] = static_cast<std::uint8_t>(BlueOf(c));
+            p[1] = static_cast<std::uint8_t>(GreenOf(c));
+            p[2] = static_cast<std::uint8_t>(RedOf(c));
+        }
+    }
+}
+
+TEST(DominantColors, FlatColoursComeBackExactlyMostCommonFirst) {
+    const TColor sky = RgbColor(20, 120, 221);
+    const TColor grass = RgbColor(61, 170, 40);
+    const TColor sand = RgbColor(250, 238, 199);
+    Bitmap picture(30, 20);
+    Fill(picture, 0, 0, 30, 10, sky);    // 300 pixels
+    Fill(picture, 0, 10, 30, 20, grass); // 200 after the sand
+    Fill(picture, 20, 10, 30, 20, sand); // 100
+    EXPECT_EQ(DominantColors(picture), (std::vector<TColor>{sky, grass, sand}));
+    EXPECT_EQ(DominantColors(picture, 2).size(), 2u);
+}
+
+// Two colours one grid step apart stay apart; colours within one grid cell merge into their
+// pixel-weighted mean.
+TEST(DominantColors, GridCellsAndMeans) {
+    Bitmap picture(4, 1);
+    Fill(picture, 0, 0, 1, 1, RgbColor(8, 0, 0));
+    Fill(picture, 1, 0, 2, 1, RgbColor(16, 0, 0));
+    Fill(picture, 2, 0, 4, 1, RgbColor(17, 0, 0));
+    EXPECT_EQ(DominantColors(picture),
+              (std::vector<TColor>{RgbColor(17, 0, 0), RgbColor(8, 0, 0)}));
+}
+
+TEST(DominantColors, ManyColoursGiveTheCountAsked) {
+    Bitmap picture(64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            Fill(picture, x, y, x + 1, y + 1, RgbColor(x * 4, y * 4, (x + y) * 2));
+        }
+    }
+    for (int count : {1, 6, 9}) {
+        const std::vector<TColor> colors = DominantColors(picture, count);
+        EXPECT_EQ(colors.size(), static_cast<std::size_t>(count));
+        std::vector<TColor> sorted = colors;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << count;
+    }
+}
+
+TEST(DominantColors, NothingForAnEmptyPictureOrNoCount) {
+    EXPECT_TRUE(DominantColors(Bitmap()).empty());
+    EXPECT_TRUE(DominantColors(Bitmap(3, 3), 0).empty());
+    EXPECT_EQ(DominantColors(Bitmap(3, 3)), std::vector<TColor>{RgbColor(255, 255, 255)});
+}
+
+} // namespace
+} // namespace pagimar
