@@ -54,18 +54,18 @@ void EscreveImg(const Bitmap& working, const TLayoutSettings& settings, const TS
     const TColor shadow = style.ShadowColor;
     const std::string& face = style.TitleFontName;
     // The maker's mark (an empty text), then each title over its own shadow.
-    StampText(stamped, true, "", "Arial", title, 0, 0, 20, 0);
-    StampText(stamped, true, s.PostsName, face, shadow, s.HorMen, s.VerMen - 42, kBlockTitleSize,
-              0);
-    StampText(stamped, true, s.PostsName, face, title, s.HorMen + 4, s.VerMen - 45, kBlockTitleSize,
-              0);
-    StampText(stamped, true, s.PerfilName, face, shadow, s.HorPerfil, s.VerPerfil - 42,
-              kBlockTitleSize, 0);
-    StampText(stamped, true, s.PerfilName, face, title, s.HorPerfil + 4, s.VerPerfil - 45,
-              kBlockTitleSize, 0);
-    StampText(stamped, true, s.titulopag, face, shadow, s.HorTit - 5, s.VerTit + 5,
-              style.TitleFontSize, 0);
-    StampText(stamped, true, s.titulopag, face, title, s.HorTit, s.VerTit, style.TitleFontSize, 0);
+    const TextStamp stamps[] = {
+        {"", "Arial", title, 0, 0, 20},
+        {s.PostsName, face, shadow, s.HorMen, s.VerMen - 42, kBlockTitleSize},
+        {s.PostsName, face, title, s.HorMen + 4, s.VerMen - 45, kBlockTitleSize},
+        {s.PerfilName, face, shadow, s.HorPerfil, s.VerPerfil - 42, kBlockTitleSize},
+        {s.PerfilName, face, title, s.HorPerfil + 4, s.VerPerfil - 45, kBlockTitleSize},
+        {s.titulopag, face, shadow, s.HorTit - 5, s.VerTit + 5, style.TitleFontSize},
+        {s.titulopag, face, title, s.HorTit, s.VerTit, style.TitleFontSize},
+    };
+    for (const TextStamp& stamp : stamps) {
+        StampText(stamped, stamp);
+    }
 
     WriteFileAtomically(imagesFolder / "1image.jpg", EncodeJpeg(stamped, kStampQuality));
 }

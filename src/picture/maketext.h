@@ -1,14 +1,17 @@
 #pragma once
 
-#include "picture/bitmap.h"
 #include "common/color.h"
+#include "picture/bitmap.h"
 
 #include <string>
 #include <string_view>
 
 namespace pagimar {
 
-// Text stamping on FreeType and fontconfig.
+// Text stamping on FreeType and fontconfig. The work is split by job: text_layout.cpp sizes
+// and lays out a line (MeasureText), glyph_raster.cpp places and rasterises its glyphs,
+// style_bars.cpp draws RotatedTextOut's underline and strike-out, and maketext.cpp is the stamp
+// itself.
 //
 // Faces are found by family name through fontconfig ("Arial" resolves to the metric-compatible
 // Liberation Sans); a name fontconfig does not know gets its default match. Each face is
@@ -66,7 +69,7 @@ struct FontRecord {
 // font's one and only style. The angle is first brought into -179..180 degrees (the same turn),
 // so the escapement never overflows. The face name is kept whole: fontconfig family names
 // may be longer than the 31 characters a LOGFONTA holds.
-FontRecord MakeFontRecord(int height, int angle, bool rotate, const TextFont& font);
+[[nodiscard]] FontRecord MakeFontRecord(int height, int angle, bool rotate, const TextFont& font);
 
 // The box of a W x H text cell turned by `angle` degrees (counter-clockwise positive) about its
 // top-left corner, and where that corner lies inside the box, each
@@ -78,11 +81,11 @@ struct TextBox {
     int originX = 0;
     int originY = 0;
 };
-TextBox RotatedBox(int width, int height, int angle);
+[[nodiscard]] TextBox RotatedBox(int width, int height, int angle);
 
 // The ink colour of a colour value: its green and blue, and its red moved into 1..254, so that
 // no inked pixel can be taken for the white background. Bits 24-31 are dropped.
-TColor InkColour(TColor colour);
+[[nodiscard]] TColor InkColor(TColor color);
 
 // The extent of `text` (UTF-8) in the face `fontName` at font height `size`, as Win32
 // GetTextExtentPoint32 gives it: width = sum of the advances, height = the character-cell
@@ -91,7 +94,7 @@ struct TextExtent {
     long long width = 0;
     int height = 0;
 };
-TextExtent MeasureText(std::string_view text, std::string_view fontName, int size);
+[[nodiscard]] TextExtent MeasureText(std::string_view text, std::string_view fontName, int size);
 
 // Draws `text` (UTF-8) onto `canvas` in font.color with the text's top-left reference point at
 // (x, y): the top of the character cell, the baseline `ascent` pixels lower. When `rotate` is
@@ -102,12 +105,25 @@ TextExtent MeasureText(std::string_view text, std::string_view fontName, int siz
 void RotatedTextOut(Bitmap& canvas, std::string_view text, int x, int y, int angle, int height,
                     bool rotate, const TextFont& font);
 
-// Stamps one line of UTF-8 text into `target` in one solid colour, with no background: every
-// pixel a glyph touches takes the ink colour (red moved into 1..254), every other pixel keeps
-// its value. (x, y) is the top-left of the text's box, moved to at least (1, 1); the box is
-// cut at the right and bottom edges. The box is the text's width plus one space by its cell
-// height, turned by `angle` when `rotate` is set. `size` is a font height (see above).
-void StampText(Bitmap& target, bool rotate, std::string_view text, std::string_view fontName,
-               TColor colour, int x, int y, int size, int angle);
+// One stamp: a line of UTF-8 text, its face and font height (see above), its colour before
+// the ink adjustment, the top-left of its box in the target, and its turn in degrees
+// (counter-clockwise positive), which counts only when `rotate` is set.
+struct TextStamp {
+    std::string text;
+    std::string fontName;
+    TColor color = 0;
+    int x = 0;
+    int y = 0;
+    int size = 0;
+    int angle = 0;
+    bool rotate = true;
+};
+
+// Stamps one line of text into `target` in one solid colour, with no background: every pixel
+// a glyph touches takes the ink colour (InkColor), every other pixel keeps its value. The box
+// is the text's width plus one space by its cell height, turned by the angle when `rotate` is
+// set; its top-left is (x, y) moved to at least (1, 1), and it is cut at the right and bottom
+// edges.
+void StampText(Bitmap& target, const TextStamp& stamp);
 
 } // namespace pagimar

@@ -1,5 +1,7 @@
 #include "writers/cp1252.h"
 
+#include "common/utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -27,46 +29,6 @@ void AppendCodePoint(char32_t cp, std::string& out) {
     out += "&#" + std::to_string(static_cast<std::uint32_t>(cp)) + ";";
 }
 
-// Decodes one UTF-8 sequence at `i`; returns false for an invalid one (i then moves one byte).
-bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b0 = byte(i);
-    int len = 0;
-    char32_t min = 0;
-    if (b0 < 0x80) {
-        cp = b0;
-        i += 1;
-        return true;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        i += 1;
-        return false;
-    }
-    if (i + static_cast<std::size_t>(len) > s.size()) {
-        i += 1;
-        return false;
-    }
-    for (int k = 1; k < len; ++k) {
-        unsigned char b = byte(i + static_cast<std::size_t>(k));
-        if ((b & 0xC0) != 0x80) {
-            i += 1;
-            return false;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        i += 1;
-        return false;
-    }
-    i += static_cast<std::size_t>(len);
-    return true;
-}
-
 } // namespace
 
 void AppendWindows1252(std::string_view text, std::string& out) {
@@ -81,12 +43,8 @@ void AppendWindows1252(std::string_view text, std::string& out) {
         if (i >= text.size()) {
             break;
         }
-        char32_t cp = 0;
-        if (DecodeUtf8(text, i, cp)) {
-            AppendCodePoint(cp, out);
-        } else {
-            out += "&#65533;";
-        }
+        // An invalid byte decodes to U+FFFD, which the code page cannot hold: "&#65533;".
+        AppendCodePoint(NextCodePoint(text, i), out);
     }
 }
 

@@ -28,7 +28,7 @@ bool SamePixels(const Bitmap& a, const Bitmap& b) {
 struct Ink {
     int count = 0;
     int left = 0, top = 0, right = -1, bottom = -1; // inclusive
-    bool oneColour = true;
+    bool oneColor = true;
     std::uint8_t blue = 0, green = 0, red = 0;
 
     int Width() const { return right - left + 1; }
@@ -51,8 +51,7 @@ Ink FindInk(const Bitmap& picture) {
                 ink.green = p[1];
                 ink.red = p[2];
             }
-            ink.oneColour =
-                ink.oneColour && p[0] == ink.blue && p[1] == ink.green && p[2] == ink.red;
+            ink.oneColor = ink.oneColor && p[0] == ink.blue && p[1] == ink.green && p[2] == ink.red;
             ink.left = std::min(ink.left, x);
             ink.right = std::max(ink.right, x);
             ink.top = std::min(ink.top, y);
@@ -64,9 +63,9 @@ Ink FindInk(const Bitmap& picture) {
 }
 
 Bitmap Stamped(int width, int height, bool rotate, const std::string& text, const char* face,
-               TColor colour, int x, int y, int size, int angle) {
+               TColor color, int x, int y, int size, int angle) {
     Bitmap picture = Grey(width, height);
-    StampText(picture, rotate, text, face, colour, x, y, size, angle);
+    StampText(picture, {text, face, color, x, y, size, angle, rotate});
     return picture;
 }
 
@@ -98,9 +97,9 @@ TEST(RotatedBox, FollowsThePartsFormulas) {
     }
 }
 
-TEST(InkColour, MovesRedIntoOneTo254) {
+TEST(InkColor, MovesRedIntoOneTo254) {
     const struct {
-        TColor colour, ink;
+        TColor color, ink;
     } cases[] = {
         {RgbColor(0, 0, 0), RgbColor(1, 0, 0)},
         {RgbColor(255, 255, 255), RgbColor(254, 255, 255)},
@@ -110,7 +109,7 @@ TEST(InkColour, MovesRedIntoOneTo254) {
         {0xFF0000FFu, RgbColor(254, 0, 0)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(InkColour(c.colour), c.ink) << std::hex << c.colour;
+        EXPECT_EQ(InkColor(c.color), c.ink) << std::hex << c.color;
     }
 }
 
@@ -212,9 +211,9 @@ TEST(StampText, AStampAtOrBeyondTheEdgesChangesNothing) {
     }
 }
 
-TEST(StampText, EveryChangedPixelHasExactlyTheInkColour) {
+TEST(StampText, EveryChangedPixelHasExactlyTheInkColor) {
     const struct {
-        TColor colour;
+        TColor color;
         std::uint8_t blue, green, red;
     } cases[] = {
         {RgbColor(0, 0, 0), 0, 0, 1},
@@ -225,10 +224,10 @@ TEST(StampText, EveryChangedPixelHasExactlyTheInkColour) {
     for (const auto& c : cases) {
         for (int angle : {0, 33}) {
             const Bitmap picture =
-                Stamped(200, 120, true, "Solid ink @%", "Arial", c.colour, 10, 10, 30, angle);
+                Stamped(200, 120, true, "Solid ink @%", "Arial", c.color, 10, 10, 30, angle);
             const Ink ink = FindInk(picture);
             ASSERT_GT(ink.count, 0);
-            EXPECT_TRUE(ink.oneColour) << std::hex << c.colour;
+            EXPECT_TRUE(ink.oneColor) << std::hex << c.color;
             EXPECT_EQ(ink.blue, c.blue);
             EXPECT_EQ(ink.green, c.green);
             EXPECT_EQ(ink.red, c.red);
@@ -371,7 +370,7 @@ TEST(FontCache, ASecondStampWithTheSameFaceLoadsNothing) {
     Stamped(50, 30, false, "a", "Arial", 0, 1, 1, 20, 0);
     const int loads = fonts::FaceLoadCount();
     Stamped(50, 30, false, "b", "Arial", 0, 1, 1, 25, 0);
-    MeasureText("c", "Arial", -12);
+    EXPECT_GT(MeasureText("c", "Arial", -12).width, 0);
     EXPECT_EQ(fonts::FaceLoadCount(), loads);
 }
 
