@@ -11,6 +11,7 @@ packages=(
   xvfb xauth imagemagick libjpeg-turbo-progs time
   clang libclang-rt-14-dev
   xdg-utils
+  dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()
