@@ -5,8 +5,8 @@
 // A warm-up run comes first: it also pays for process-wide set-up (fontconfig, the face
 // cache), so it is reported on its own and left out of the medians of the REPETITIONS runs.
 
-#include "picture/export.h"
 #include "picture/picture_loader.h"
+#include "workflow/picture_layout.h"
 
 #include <algorithm>
 #include <chrono>

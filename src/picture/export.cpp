@@ -2,7 +2,6 @@
 
 #include "common/atomic_file.h"
 #include "picture/jpeg_encoder.h"
-#include "picture/maketext.h"
 
 #include <cstring>
 
@@ -10,9 +9,8 @@ namespace pagimar {
 
 namespace {
 
-constexpr int kStampQuality = 75;
+constexpr int kComposedQuality = 75;
 constexpr int kStripQuality = 90;
-constexpr int kBlockTitleSize = 50;
 
 // The bottom two rows of the picture. A picture one row high gives that row twice (the
 // strip's top row has no source row; repeating the bottom row keeps the background seamless).
@@ -33,41 +31,32 @@ Bitmap BottomStrip(const Bitmap& picture) {
 
 } // namespace
 
-void EscreveImg(const Bitmap& working, const TLayoutSettings& settings, const TStyleState& style,
-                const std::filesystem::path& imagesFolder,
-                const std::function<void()>& processEvents) {
+std::vector<std::filesystem::path>
+WriteComposedPictures(const Bitmap& working, std::span<const TextStamp> stamps, bool writeStrip,
+                      const std::filesystem::path& imagesFolder,
+                      const std::function<void()>& processEvents) {
+    std::vector<std::filesystem::path> written;
     // Both copies are taken before the pending events run: a handler that runs there may
     // change or empty the working picture, and this run keeps working on what it started with.
-    Bitmap stamped(working);
+    Bitmap composed(working);
 
-    if (settings.comfundo) {
-        Bitmap strip = BottomStrip(working);
-        WriteFileAtomically(imagesFolder / "1image_fnd.jpg", EncodeJpeg(strip, kStripQuality));
+    if (writeStrip) {
+        const std::filesystem::path strip = imagesFolder / kStripPictureName;
+        WriteFileAtomically(strip, EncodeJpeg(BottomStrip(working), kStripQuality));
+        written.push_back(strip);
     }
 
     if (processEvents) {
         processEvents();
     }
 
-    const auto& s = settings;
-    const TColor title = style.TitleColor;
-    const TColor shadow = style.ShadowColor;
-    const std::string& face = style.TitleFontName;
-    // The maker's mark (an empty text), then each title over its own shadow.
-    const TextStamp stamps[] = {
-        {"", "Arial", title, 0, 0, 20},
-        {s.PostsName, face, shadow, s.HorMen, s.VerMen - 42, kBlockTitleSize},
-        {s.PostsName, face, title, s.HorMen + 4, s.VerMen - 45, kBlockTitleSize},
-        {s.PerfilName, face, shadow, s.HorPerfil, s.VerPerfil - 42, kBlockTitleSize},
-        {s.PerfilName, face, title, s.HorPerfil + 4, s.VerPerfil - 45, kBlockTitleSize},
-        {s.titulopag, face, shadow, s.HorTit - 5, s.VerTit + 5, style.TitleFontSize},
-        {s.titulopag, face, title, s.HorTit, s.VerTit, style.TitleFontSize},
-    };
     for (const TextStamp& stamp : stamps) {
-        StampText(stamped, stamp);
+        StampText(composed, stamp);
     }
-
-    WriteFileAtomically(imagesFolder / "1image.jpg", EncodeJpeg(stamped, kStampQuality));
+    const std::filesystem::path picture = imagesFolder / kComposedPictureName;
+    WriteFileAtomically(picture, EncodeJpeg(composed, kComposedQuality));
+    written.push_back(picture);
+    return written;
 }
 
 } // namespace pagimar

@@ -1,5 +1,5 @@
-// The layout picture export (EscreveImg): the strip and the stamped picture, checked against
-// libjpeg-turbo's cjpeg/djpeg as an independent oracle and against the export's stamp table.
+// The composed pictures (WriteComposedPictures): the strip and the stamped picture, checked
+// against libjpeg-turbo's cjpeg/djpeg as an independent oracle and against stamps made by hand.
 
 #include "common/errors.h"
 #include "picture/export.h"
@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace pagimar {
 namespace {
@@ -24,8 +25,8 @@ class ExportTest : public ::testing::Test {
 protected:
     TempDir dir;
     fs::path images = dir / "images";
-    TLayoutSettings settings;
-    TStyleState style;
+    std::vector<TextStamp> stamps;
+    bool writeStrip = true;
 
     void SetUp() override { fs::create_directory(images); }
 
@@ -37,8 +38,6 @@ protected:
         return LoadPicture(dir / "layout.jpg");
     }
 
-    void NoTexts() { settings.titulopag = settings.PostsName = settings.PerfilName = ""; }
-
     std::string CjpegOf(const Bitmap& picture, int quality, const std::string& name) {
         test::WritePpm(dir / (name + ".ppm"), picture);
         RunTool("cjpeg -quality " + std::to_string(quality) + " -baseline -outfile " +
@@ -46,11 +45,19 @@ protected:
         return ReadFileBytes(dir / (name + ".jpg"));
     }
 
-    void Export(const Bitmap& working, const std::function<void()>& events = {}) {
-        EscreveImg(working, settings, style, images, events);
+    std::vector<fs::path> Export(const Bitmap& working, const std::function<void()>& events = {}) {
+        return WriteComposedPictures(working, stamps, writeStrip, images, events);
     }
-    std::string Picture() const { return ReadFileBytes(images / "1image.jpg"); }
-    std::string Strip() const { return ReadFileBytes(images / "1image_fnd.jpg"); }
+    // The stamps made by hand on a copy of the working picture.
+    Bitmap Stamped(const Bitmap& working) const {
+        Bitmap out(working);
+        for (const TextStamp& stamp : stamps) {
+            StampText(out, stamp);
+        }
+        return out;
+    }
+    std::string Picture() const { return ReadFileBytes(images / kComposedPictureName); }
+    std::string Strip() const { return ReadFileBytes(images / kStripPictureName); }
 };
 
 Bitmap BottomRows(const Bitmap& picture) {
@@ -60,28 +67,8 @@ Bitmap BottomRows(const Bitmap& picture) {
     return strip;
 }
 
-// The seven stamps of the export's table, made by hand in the table's order.
-Bitmap StampedByTheTable(const Bitmap& working, const TLayoutSettings& s, const TStyleState& st) {
-    Bitmap out(working);
-    const std::string& face = st.TitleFontName;
-    const TextStamp stamps[] = {
-        {"", "Arial", st.TitleColor, 0, 0, 20},
-        {s.PostsName, face, st.ShadowColor, s.HorMen, s.VerMen - 42, 50},
-        {s.PostsName, face, st.TitleColor, s.HorMen + 4, s.VerMen - 45, 50},
-        {s.PerfilName, face, st.ShadowColor, s.HorPerfil, s.VerPerfil - 42, 50},
-        {s.PerfilName, face, st.TitleColor, s.HorPerfil + 4, s.VerPerfil - 45, 50},
-        {s.titulopag, face, st.ShadowColor, s.HorTit - 5, s.VerTit + 5, st.TitleFontSize},
-        {s.titulopag, face, st.TitleColor, s.HorTit, s.VerTit, st.TitleFontSize},
-    };
-    for (const TextStamp& stamp : stamps) {
-        StampText(out, stamp);
-    }
-    return out;
-}
-
-TEST_F(ExportTest, WithNoTextsBothFilesEqualCjpegsOutput) {
+TEST_F(ExportTest, WithNoStampsBothFilesEqualCjpegsOutput) {
     const Bitmap working = MakeLayout(203, 151);
-    NoTexts();
     Export(working);
 
     // The strip: cjpeg at 90 of the bottom two rows.
@@ -93,60 +80,45 @@ TEST_F(ExportTest, WithNoTextsBothFilesEqualCjpegsOutput) {
     EXPECT_TRUE(Picture() == ReadFileBytes(dir / "oracle.jpg")) << "1image.jpg differs";
 }
 
-TEST_F(ExportTest, StampsFollowTheTable) {
-    const Bitmap working = MakeLayout(400, 320);
-    settings.titulopag = "Meu Blog";
-    settings.PostsName = "Posts";
-    settings.PerfilName = "Perfil";
-    settings.HorMen = 10;
-    settings.VerMen = 120;
-    settings.HorPerfil = 250;
-    settings.VerPerfil = 200;
-    settings.HorTit = 20;
-    settings.VerTit = 15;
-    style.TitleColor = RgbColor(250, 240, 10);
-    style.ShadowColor = RgbColor(0, 0, 0);
-    style.TitleFontSize = 28;
+TEST_F(ExportTest, StampsAreMadeInOrderOnTheComposedPictureOnly) {
+    const Bitmap working = MakeLayout(300, 160);
+    // Overlapping stamps: the second covers part of the first, so their order shows.
+    stamps = {{"Primeiro", "Arial", RgbColor(250, 240, 10), 20, 20, 40},
+              {"Segundo", "Arial", RgbColor(0, 0, 0), 30, 30, 40}};
     Export(working);
-
-    const Bitmap expected = StampedByTheTable(working, settings, style);
-    EXPECT_FALSE(test::SamePixels(expected, working)) << "the titles stamped nothing";
+    const Bitmap expected = Stamped(working);
+    EXPECT_FALSE(test::SamePixels(expected, working)) << "the stamps changed nothing";
     EXPECT_TRUE(Picture() == EncodeJpeg(expected, 75));
-    // The page title lies over its shadow: inside the title's own cell some pixels carry the
-    // title colour exactly (red 250 is already within 1..254).
-    bool titleInk = false;
-    for (int y = settings.VerTit; y < settings.VerTit + style.TitleFontSize; ++y) {
-        for (int x = settings.HorTit; x < settings.HorTit + 100; ++x) {
-            const std::uint8_t* p = expected.Row(y) + 3 * x;
-            titleInk = titleInk || (p[0] == 10 && p[1] == 240 && p[2] == 250);
-        }
-    }
-    EXPECT_TRUE(titleInk);
+    std::swap(stamps[0], stamps[1]);
+    EXPECT_FALSE(Picture() == EncodeJpeg(Stamped(working), 75)) << "the order shows nowhere";
 }
 
 TEST_F(ExportTest, StripIsTakenBeforeAnyStamp) {
     const Bitmap working = MakeLayout(300, 120);
-    settings.titulopag = "Rodapé";
-    style.TitleFontSize = 40;
-    settings.HorTit = 10;
-    settings.VerTit = 95; // the title reaches the bottom rows
-    settings.PostsName = settings.PerfilName = "";
+    stamps = {{"Rodapé", "Arial", RgbColor(0, 0, 255), 10, 95, 40}}; // reaches the bottom rows
     Export(working);
 
-    const Bitmap stamped = StampedByTheTable(working, settings, style);
-    EXPECT_FALSE(test::SamePixels(BottomRows(stamped), BottomRows(working)))
-        << "the title does not reach the bottom rows; the test proves nothing";
+    EXPECT_FALSE(test::SamePixels(BottomRows(Stamped(working)), BottomRows(working)))
+        << "the stamp does not reach the bottom rows; the test proves nothing";
     EXPECT_TRUE(Strip() == CjpegOf(BottomRows(working), 90, "strip"));
 }
 
-TEST_F(ExportTest, WithoutComfundoNoStripIsWrittenAndAnOldOneStays) {
-    const Bitmap working = MakeLayout(64, 64);
-    settings.comfundo = false;
-    Export(working);
-    EXPECT_TRUE(fs::exists(images / "1image.jpg"));
-    EXPECT_FALSE(fs::exists(images / "1image_fnd.jpg"));
+TEST_F(ExportTest, ReturnsTheFilesWrittenInTheOrderWritten) {
+    const Bitmap working = test::MakePattern(40, 30);
+    EXPECT_EQ(Export(working),
+              (std::vector<fs::path>{images / kStripPictureName, images / kComposedPictureName}));
+    writeStrip = false;
+    EXPECT_EQ(Export(working), std::vector<fs::path>{images / kComposedPictureName});
+}
 
-    test::WriteFileBytes(images / "1image_fnd.jpg", "left by an earlier run");
+TEST_F(ExportTest, WithoutTheStripNoStripIsWrittenAndAnOldOneStays) {
+    const Bitmap working = MakeLayout(64, 64);
+    writeStrip = false;
+    Export(working);
+    EXPECT_TRUE(fs::exists(images / kComposedPictureName));
+    EXPECT_FALSE(fs::exists(images / kStripPictureName));
+
+    test::WriteFileBytes(images / kStripPictureName, "left by an earlier run");
     Export(working);
     EXPECT_EQ(Strip(), "left by an earlier run");
 }
@@ -156,17 +128,16 @@ TEST_F(ExportTest, PendingEventsRunOnceBetweenTheStripAndThePicture) {
     int calls = 0;
     Export(working, [&] {
         ++calls;
-        EXPECT_TRUE(fs::exists(images / "1image_fnd.jpg"));
-        EXPECT_FALSE(fs::exists(images / "1image.jpg"));
+        EXPECT_TRUE(fs::exists(images / kStripPictureName));
+        EXPECT_FALSE(fs::exists(images / kComposedPictureName));
     });
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(fs::exists(images / "1image.jpg"));
+    EXPECT_TRUE(fs::exists(images / kComposedPictureName));
 }
 
 TEST_F(ExportTest, AHandlerThatEmptiesTheWorkingPictureDuringEventsChangesNothing) {
     Bitmap working = MakeLayout(80, 60);
     const Bitmap original = working;
-    NoTexts();
     Export(working, [&] { working.Clear(); });
     EXPECT_TRUE(Picture() == EncodeJpeg(original, 75));
 }
@@ -174,20 +145,18 @@ TEST_F(ExportTest, AHandlerThatEmptiesTheWorkingPictureDuringEventsChangesNothin
 TEST_F(ExportTest, WorkingPictureIsUnchangedAndRunsRepeatExactly) {
     const Bitmap working = MakeLayout(200, 150);
     const Bitmap before = working;
-    settings.VerMen = 100;
-    settings.VerPerfil = 100;
+    stamps = {{"Posts", "Arial", 0, 10, 55, 50}, {"Meu Blog", "Arial", 0xFF0000, 15, 15, 0}};
     Export(working);
     const std::string first = Picture();
     const std::string firstStrip = Strip();
     Export(working);
     EXPECT_TRUE(test::SamePixels(working, before));
-    EXPECT_TRUE(Picture() == first) << "titles piled up or the run is not repeatable";
+    EXPECT_TRUE(Picture() == first) << "stamps piled up or the run is not repeatable";
     EXPECT_TRUE(Strip() == firstStrip);
 }
 
 TEST_F(ExportTest, OneRowPictureRepeatsItsRowInTheStrip) {
     const Bitmap working = test::MakePattern(50, 1);
-    NoTexts();
     Export(working);
     Bitmap twice(50, 2);
     std::memcpy(twice.Row(0), working.Row(0), working.RowBytes());
@@ -198,7 +167,6 @@ TEST_F(ExportTest, OneRowPictureRepeatsItsRowInTheStrip) {
 
 TEST_F(ExportTest, TwoRowPictureIsItsOwnStrip) {
     const Bitmap working = test::MakePattern(50, 2);
-    NoTexts();
     Export(working);
     EXPECT_TRUE(Strip() == CjpegOf(working, 90, "two"));
 }
@@ -210,23 +178,24 @@ TEST_F(ExportTest, MissingImagesFolderIsAFileError) {
         Export(working);
         FAIL() << "no error";
     } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find("1image_fnd.jpg"), std::string::npos) << e.what();
+        EXPECT_EQ(e.Action(), FileAction::kWrite);
+        EXPECT_NE(std::string(e.what()).find(kStripPictureName), std::string::npos) << e.what();
     }
 }
 
 TEST_F(ExportTest, StripStaysWhenThePictureCannotBeWritten) {
     const Bitmap working = test::MakePattern(20, 20);
-    fs::create_directory(images / "1image.jpg"); // a folder where the picture should go
+    fs::create_directory(images / kComposedPictureName); // a folder where the picture should go
     EXPECT_THROW(Export(working), FileError);
-    EXPECT_TRUE(fs::is_regular_file(images / "1image_fnd.jpg"));
+    EXPECT_TRUE(fs::is_regular_file(images / kStripPictureName));
 }
 
 TEST_F(ExportTest, FilesAreReplacedWholeAndNoTemporaryFileIsLeft) {
-    test::WriteFileBytes(images / "1image.jpg", std::string(100000, 'x'));
+    test::WriteFileBytes(images / kComposedPictureName, std::string(100000, 'x'));
     const Bitmap working = MakeLayout(30, 30);
+    stamps = {{"Wg", "Arial", 0, 2, 2, 20}};
     Export(working);
-    EXPECT_EQ(Picture().substr(0, 2), "\xFF\xD8");
-    EXPECT_EQ(Picture().size(), EncodeJpeg(StampedByTheTable(working, settings, style), 75).size());
+    EXPECT_TRUE(Picture() == EncodeJpeg(Stamped(working), 75));
     int files = 0;
     for (const auto& entry : fs::directory_iterator(images)) {
         (void)entry;

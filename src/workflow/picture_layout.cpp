@@ -1,0 +1,38 @@
+#include "workflow/picture_layout.h"
+
+#include "picture/export.h"
+
+namespace pagimar {
+
+namespace {
+
+constexpr int kBlockTitleSize = 50;
+constexpr const char* kMarkFontName = "Arial";
+constexpr int kMarkSize = 20;
+
+} // namespace
+
+std::vector<TextStamp> TitleStamps(const TLayoutSettings& s, const TStyleState& style) {
+    const TColor title = style.TitleColor;
+    const TColor shadow = style.ShadowColor;
+    const std::string& face = style.TitleFontName;
+    const int pageSize = style.TitleFontSize;
+    return {
+        {"", kMarkFontName, title, 0, 0, kMarkSize},
+        {s.PostsName, face, shadow, s.HorMen, s.VerMen - 42, kBlockTitleSize},
+        {s.PostsName, face, title, s.HorMen + 4, s.VerMen - 45, kBlockTitleSize},
+        {s.PerfilName, face, shadow, s.HorPerfil, s.VerPerfil - 42, kBlockTitleSize},
+        {s.PerfilName, face, title, s.HorPerfil + 4, s.VerPerfil - 45, kBlockTitleSize},
+        {s.titulopag, face, shadow, s.HorTit - 5, s.VerTit + 5, pageSize},
+        {s.titulopag, face, title, s.HorTit, s.VerTit, pageSize},
+    };
+}
+
+std::vector<std::filesystem::path>
+EscreveImg(const Bitmap& working, const TLayoutSettings& settings, const TStyleState& style,
+           const std::filesystem::path& imagesFolder, const std::function<void()>& processEvents) {
+    const std::vector<TextStamp> stamps = TitleStamps(settings, style);
+    return WriteComposedPictures(working, stamps, settings.comfundo, imagesFolder, processEvents);
+}
+
+} // namespace pagimar
