@@ -1,0 +1,210 @@
+#include "export/blogger_theme.h"
+
+#include "common/atomic_file.h"
+#include "export/design_css.h"
+#include "export/markup.h"
+
+#include <vector>
+
+namespace pagimar {
+
+namespace {
+
+struct Variable {
+    std::string name;
+    std::string description;
+    std::string type; // "color" or "font"
+    std::string value;
+};
+
+struct VariableGroup {
+    std::string description;
+    std::string selector;
+    std::vector<Variable> variables;
+};
+
+std::string Ref(const Variable& v) {
+    return "$(" + v.name + ")";
+}
+
+// Theme Designer shows each group under its description and lets the person change every
+// variable; the sheet uses them only as $(name).
+std::vector<VariableGroup> Variables(const PageModel& m) {
+    const auto block = [](const std::string& prefix, const std::string& what, const PageBlock& b) {
+        return std::vector<Variable>{
+            {prefix + ".background.color", "Fundo do bloco " + what, "color", b.background},
+            {prefix + ".border.color", "Borda do bloco " + what, "color", b.borderColor},
+            {prefix + ".scrollbar.track.color", "Trilho da barra de rolagem do bloco " + what,
+             "color", b.scrollbarTrack},
+        };
+    };
+    return {
+        {"Página",
+         "body",
+         {
+             {"body.background.color", "Fundo da página", "color", m.colors.background},
+             {"body.text.color", "Cor do texto", "color", m.colors.text},
+             {"scrollbar.color", "Barras de rolagem", "color", m.colors.scrollbar},
+             {"body.font", "Fonte do texto", "font", FontShorthand(m.textFont)},
+             {"heading.font", "Fonte dos subtítulos", "font", FontShorthand(m.headingFont)},
+         }},
+        {"Links",
+         "a",
+         {
+             {"link.color", "Cor dos links", "color", m.colors.link},
+             {"link.visited.color", "Cor dos links visitados", "color", m.colors.visited},
+             {"link.hover.color", "Fundo do link sob o ponteiro", "color",
+              m.colors.hoverBackground},
+             {"link.font", "Fonte dos links", "font", FontShorthand(m.linkFont)},
+         }},
+        {"Bloco dos posts", ".pagimar-posts", block("posts", "dos posts", m.posts)},
+        {"Bloco do perfil", ".pagimar-perfil", block("perfil", "do perfil", m.profile)},
+    };
+}
+
+// The tokens in the order Variables() declares them.
+CssTokens Tokens(const std::vector<VariableGroup>& groups) {
+    const auto& page = groups[0].variables;
+    const auto& links = groups[1].variables;
+    const auto& posts = groups[2].variables;
+    const auto& profile = groups[3].variables;
+    CssTokens t;
+    t.background = Ref(page[0]);
+    t.text = Ref(page[1]);
+    t.scrollbar = Ref(page[2]);
+    t.textFont = Ref(page[3]);
+    t.headingFont = Ref(page[4]);
+    t.link = Ref(links[0]);
+    t.visited = Ref(links[1]);
+    t.hoverBackground = Ref(links[2]);
+    t.linkFont = Ref(links[3]);
+    t.posts = {Ref(posts[0]), Ref(posts[1]), Ref(posts[2])};
+    t.profile = {Ref(profile[0]), Ref(profile[1]), Ref(profile[2])};
+    return t;
+}
+
+std::string Declarations(const std::vector<VariableGroup>& groups) {
+    std::string text = "/* Variáveis do Designer de temas\n";
+    for (const auto& group : groups) {
+        text += "<Group description=\"" + EscapeMarkup(group.description) + "\" selector=\"" +
+                EscapeMarkup(group.selector) + "\">\n";
+        for (const auto& v : group.variables) {
+            text += "  <Variable name=\"" + v.name + "\" description=\"" +
+                    EscapeMarkup(v.description) + "\" type=\"" + v.type + "\" default=\"" +
+                    EscapeMarkup(v.value) + "\" value=\"" + EscapeMarkup(v.value) + "\"/>\n";
+        }
+        text += "</Group>\n";
+    }
+    return text + "*/\n";
+}
+
+// What the Blogger widgets' own markup needs to look like the blocks of the design page.
+std::string WidgetRules(const CssTokens& t) {
+    std::string css;
+    // The blog's name stays in the page for readers and search engines; the picture shows it.
+    css += ".pagimar-nome {\n  position: absolute;\n  width: 1px;\n  height: 1px;\n"
+           "  margin: 0;\n  overflow: hidden;\n  clip: rect(0 0 0 0);\n  white-space: nowrap;\n}\n";
+    css += ".pagimar-posts .widget, .pagimar-perfil .widget {\n  margin: 0;\n  padding: 5px;\n"
+           "  color: " +
+           t.text + ";\n  font: " + t.textFont + ";\n}\n";
+    css += ".pagimar-posts .post-body {\n  text-align: justify;\n}\n";
+    css += ".pagimar-perfil .widget h2, .pagimar-perfil .widget h3 {\n  margin: 0 0 4px;\n"
+           "  text-align: center;\n  color: " +
+           t.text + ";\n  font: " + t.headingFont + ";\n}\n";
+    return css;
+}
+
+std::string LeadingComment(bool withStrip) {
+    std::string text = "<!--\n";
+    text += "  Tema do Blogger feito no Pagimar (layouts versão 3).\n\n";
+    text +=
+        "  Como instalar: no painel do Blogger, abra \"Tema\", clique na seta ao lado de\n"
+        "  \"Personalizar\" e escolha \"Backup\" para guardar uma cópia do tema atual. Depois,\n"
+        "  no mesmo menu, escolha \"Restaurar\" e envie este arquivo.\n\n";
+    if (withStrip) {
+        text += "  As duas imagens do desenho estão dentro deste arquivo, no b:skin, como\n"
+                "  endereços data: (1image.jpg, a imagem do título, e 1image_fnd.jpg, a faixa que\n"
+                "  se repete para baixo). Para usar imagens hospedadas no lugar delas:\n";
+    } else {
+        text += "  A imagem do desenho (1image.jpg, a imagem do título) está dentro deste\n"
+                "  arquivo, no b:skin, como endereço data:. Para usar uma imagem hospedada:\n";
+    }
+    text += "  1. envie as imagens da pasta images para um serviço de imagens (ou para uma\n"
+            "     postagem do próprio blog, que pode ficar como rascunho) e copie o endereço\n"
+            "     de cada uma;\n"
+            "  2. no b:skin, procure o comentário com o nome da imagem: logo depois dele,\n"
+            "     troque todo o url(data:image/jpeg;base64,...) por url(endereço da imagem);\n"
+            "  3. envie o tema de novo (ou cole o texto em \"Editar HTML\" e salve).\n"
+            "  Com as imagens hospedadas o tema fica bem menor.\n";
+    text += "-->\n";
+    return text;
+}
+
+std::string DataUrl(const char* name, const std::string& bytes) {
+    return std::string("/* ") + name + " */ url(data:image/jpeg;base64," + Base64(bytes) + ")";
+}
+
+std::string SectionName(const std::string& title, const char* fallback) {
+    return EscapeMarkup(title.empty() ? std::string(fallback) : title);
+}
+
+} // namespace
+
+std::string BloggerThemeXml(const PageModel& model, const std::string& picture,
+                            const std::string& strip) {
+    const auto groups = Variables(model);
+    const CssTokens tokens = Tokens(groups);
+    CssPictureUrls urls;
+    urls.title = DataUrl("1image.jpg", picture);
+    if (model.strip) {
+        urls.strip = DataUrl("1image_fnd.jpg", strip);
+    }
+    const std::string css = Declarations(groups) +
+                            DesignStyleSheet(model, tokens, TitlePictureAs::kBackground, urls) +
+                            WidgetRules(tokens);
+
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
+    xml += LeadingComment(model.strip.has_value());
+    xml += "<!DOCTYPE html>\n";
+    xml += "<html b:defaultwidgetversion='2' b:layoutsVersion='3' b:responsive='true' "
+           "expr:dir='data:blog.languageDirection' lang='" +
+           EscapeMarkup(model.language) +
+           "' xmlns='http://www.w3.org/1999/xhtml' "
+           "xmlns:b='http://www.google.com/2005/gml/b' "
+           "xmlns:data='http://www.google.com/2005/gml/data' "
+           "xmlns:expr='http://www.google.com/2005/gml/expr'>\n";
+    xml += "<head>\n";
+    xml += "<meta content='width=device-width, initial-scale=1' name='viewport'/>\n";
+    xml += "<b:include data='blog' name='all-head-content'/>\n";
+    xml += "<title><data:blog.pageTitle/></title>\n";
+    xml += "<b:skin><![CDATA[\n" + css + "]]></b:skin>\n";
+    xml += "</head>\n<body>\n";
+    xml += "<header class='pagimar-titulo'>\n"
+           "<h1 class='pagimar-nome'><a expr:href='data:blog.homepageUrl'><data:blog.title/>"
+           "</a></h1>\n"
+           "</header>\n";
+    xml += "<b:section class='pagimar-posts' id='postagem' maxwidgets='1' name='" +
+           SectionName(model.posts.title, "Posts") + "' showaddelement='no'>\n";
+    xml += "<b:widget id='Blog1' locked='true' title='Postagens' type='Blog' version='2' "
+           "visible='true'/>\n";
+    xml += "</b:section>\n";
+    xml += "<b:section class='pagimar-perfil' id='perfil' name='" +
+           SectionName(model.profile.title, "Perfil") + "' showaddelement='yes'>\n";
+    xml += "<b:widget id='Profile1' locked='false' title='' type='Profile' version='2' "
+           "visible='true'/>\n";
+    xml += "<b:widget id='LinkList1' locked='false' title='Blogs Amigos' type='LinkList' "
+           "version='2' visible='true'/>\n";
+    xml += "<b:widget id='BlogArchive1' locked='false' title='Passado' type='BlogArchive' "
+           "version='2' visible='true'/>\n";
+    xml += "</b:section>\n";
+    xml += "</body>\n</html>\n";
+    return xml;
+}
+
+void ExportBloggerTheme(const PageModel& model, const std::filesystem::path& xmlFile) {
+    const std::string picture = ReadWholeFile(model.titlePicture.file);
+    const std::string strip = model.strip ? ReadWholeFile(model.strip->file) : std::string();
+    WriteFileAtomically(xmlFile, BloggerThemeXml(model, picture, strip));
+}
+
+} // namespace pagimar

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "export/page_model.h"
+
+#include <filesystem>
+#include <string>
+
+namespace pagimar {
+
+// Writes the designed page as a Blogger theme in layouts version 3 (widgets at version 2):
+// one XML file the person uploads through the theme's restore. The posts block is a section
+// holding the Blog widget (Blog1), the profile block a section holding the Profile widget and
+// open to more gadgets; the page title is the blog's own. The one b:skin holds the whole style
+// sheet, every colour and font a Theme Designer variable, and both composed pictures as
+// data: addresses; the file's leading comment says how to swap them for hosted ones.
+// The file is replaced atomically. Throws FileError: a picture that cannot be read (kRead,
+// nothing written), the file that cannot be written (kWrite).
+void ExportBloggerTheme(const PageModel& model, const std::filesystem::path& xmlFile);
+
+// The theme's text; `picture` and `strip` are the bytes of the composed pictures (`strip` is
+// ignored when the model has none).
+std::string BloggerThemeXml(const PageModel& model, const std::string& picture,
+                            const std::string& strip);
+
+} // namespace pagimar

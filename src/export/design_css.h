@@ -1,0 +1,57 @@
+#pragma once
+
+#include "export/page_model.h"
+
+#include <string>
+
+namespace pagimar {
+
+// The style sheet of the designed page, shared by the modern exports. Each export says what
+// stands for each colour and font: the values themselves in a plain page, references to its
+// variables in a theme.
+
+struct BlockTokens {
+    std::string background;
+    std::string borderColor;
+    std::string scrollbarTrack;
+};
+
+struct CssTokens {
+    std::string background;
+    std::string text;
+    std::string scrollbar;
+    std::string link;
+    std::string visited;
+    std::string hoverBackground;
+    std::string textFont; // values of the `font` shorthand
+    std::string headingFont;
+    std::string linkFont;
+    BlockTokens posts;
+    BlockTokens profile;
+};
+
+// The `font` shorthand of a model font: "normal normal 12px Arial, ..., sans-serif".
+std::string FontShorthand(const PageFont& font);
+
+// The model's own values.
+CssTokens LiteralTokens(const PageModel& model);
+
+// How the title picture stands in the page: an <img> of its own, or the background of an
+// element sized like it (a theme that carries the picture in its style sheet).
+enum class TitlePictureAs { kImage, kBackground };
+
+// The CSS value that stands for each picture, "url(...)" with anything the export puts
+// around it.
+struct CssPictureUrls {
+    std::string title; // used only when the title picture is a background
+    std::string strip; // empty when the model has no strip
+};
+
+// The whole sheet: the blocks absolutely placed at their pixels over the title picture and
+// the strip repeated down the page, and below the picture's width (a phone) one column that
+// never scrolls sideways. Selectors: .pagimar-titulo, .pagimar-posts, .pagimar-perfil,
+// .pagimar-conteudo, .subtitulo, .perfil, .texto, a.
+std::string DesignStyleSheet(const PageModel& model, const CssTokens& tokens, TitlePictureAs title,
+                             const CssPictureUrls& urls);
+
+} // namespace pagimar

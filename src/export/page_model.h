@@ -1,0 +1,108 @@
+#pragma once
+
+#include "settings/layout_settings.h"
+#include "settings/style_state.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pagimar {
+
+// The pictures the picture export wrote for the design, where the exports read them.
+struct ComposedPictures {
+    std::filesystem::path picture; // images/1image.jpg
+    std::filesystem::path strip;   // images/1image_fnd.jpg; empty when comfundo is clear
+    int width = 0;                 // the composed picture's size in pixels (the working
+    int height = 0;                // picture's; the strip is as wide and 2 pixels high)
+};
+
+struct PagePicture {
+    std::filesystem::path file;
+    int width = 0;
+    int height = 0;
+};
+
+// A font as the pages write it: families in order of preference, a generic family last.
+struct PageFont {
+    std::string families;
+    int sizePx = 12;
+    bool bold = false;
+};
+
+struct PageColors {
+    std::string background;      // the page behind the pictures, the page scrollbar's track
+    std::string text;            // every text of the blocks
+    std::string scrollbar;       // the scrollbar thumbs
+    std::string link;            //
+    std::string visited;         //
+    std::string hoverBackground; // behind a link under the pointer
+};
+
+// One of the two content blocks laid over the picture. Positions are page pixels from the
+// top-left corner; the box includes the border.
+struct PageBlock {
+    std::string title; // stamped into the picture above the block; the pages use it as a label
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    std::optional<int> height; // none: the block grows with its content
+    int opacityPercent = 100;
+    std::string borderStyle; // a word of the border-style table ("none", "solid", ...)
+    std::string borderColor;
+    std::string background;     // the block's own background, white as it always was
+    std::string scrollbarTrack; // the track of the block's scrollbar
+};
+
+struct SampleLink {
+    std::string text;
+    std::string href;
+};
+
+// A part of a block's sample content: an optional heading, then lines of text, then links.
+struct SampleSection {
+    std::string heading;            // empty: no heading
+    std::vector<std::string> lines; // one line each
+    std::vector<SampleLink> links;  // one line each, after the text
+    bool centered = false;
+    std::string note; // a hint for the person who edits the page (a comment there)
+};
+
+// Everything a modern export needs to know about the designed page, built once from a design
+// and its composed pictures. Texts are valid UTF-8 without control characters; colours are
+// "#RRGGBB"; the border style is a word of the table. Writers render it; none of them reads
+// the settings.
+struct PageModel {
+    std::string title; // the page title, titulopag
+    std::string language = "pt-BR";
+
+    PagePicture titlePicture;         // at the top-left corner, under the blocks
+    std::optional<PagePicture> strip; // repeated down the page as its background
+
+    PageColors colors;
+    PageFont textFont;    // the block texts
+    PageFont headingFont; // the small headings inside the blocks
+    PageFont linkFont;
+    bool linkUnderline = false;
+    bool visitedUnderline = false;
+    int visitedSizePx = 12; // the old pages always set 12px for visited links
+
+    PageBlock posts;
+    PageBlock profile;
+
+    std::vector<std::string> postsSample;     // paragraphs
+    std::vector<SampleSection> profileSample; // in order, top to bottom
+};
+
+// Builds the page model. `style.BorderStyle` is taken when it is a word of the border table,
+// else "none"; a colour text that is not "#RRGGBB" falls back to the style state's default, so
+// that nothing but a colour ever reaches a style sheet. User texts are cleaned to valid UTF-8
+// (a bad byte becomes U+FFFD) without control characters.
+PageModel BuildPageModel(const TLayoutSettings& settings, const TStyleState& style,
+                         const ComposedPictures& pictures);
+
+// The opacity as CSS writes it: 80 gives "0.8", 100 gives "1", 85 gives "0.85".
+std::string OpacityText(int percent);
+
+} // namespace pagimar

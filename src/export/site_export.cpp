@@ -1,0 +1,134 @@
+#include "export/site_export.h"
+
+#include "common/atomic_file.h"
+#include "common/errors.h"
+#include "export/design_css.h"
+#include "export/markup.h"
+
+#include <string>
+#include <system_error>
+
+namespace pagimar {
+
+namespace {
+
+constexpr const char* kImagesFolder = "images";
+constexpr const char* kTitlePictureName = "1image.jpg";
+constexpr const char* kStripName = "1image_fnd.jpg";
+
+// A comment's text may not hold "--".
+std::string CommentText(std::string text) {
+    for (std::size_t at; (at = text.find("--")) != std::string::npos;) {
+        text.replace(at, 2, "- ");
+    }
+    return text;
+}
+
+std::string Label(const PageBlock& block) {
+    return block.title.empty() ? std::string()
+                               : " aria-label=\"" + EscapeMarkup(block.title) + "\"";
+}
+
+void AddSection(std::string& html, const SampleSection& section) {
+    if (!section.heading.empty()) {
+        html += "<h2 class=\"subtitulo\">" + EscapeMarkup(section.heading) + "</h2>\n";
+    }
+    if (!section.note.empty()) {
+        html += "<!-- " + CommentText(section.note) + " -->\n";
+    }
+    std::vector<std::string> lines;
+    for (const auto& line : section.lines) {
+        lines.push_back(EscapeMarkup(line));
+    }
+    for (const auto& link : section.links) {
+        lines.push_back("<a href=\"" + EscapeMarkup(link.href) + "\">" + EscapeMarkup(link.text) +
+                        "</a>");
+    }
+    if (lines.empty()) {
+        return;
+    }
+    html += section.centered ? "<p class=\"perfil centro\">" : "<p class=\"perfil\">";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        html += lines[i] + (i + 1 < lines.size() ? "<br>\n" : "</p>\n");
+    }
+}
+
+void MakeFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        throw FileError(FileAction::kCreateFolder, folder, ec.value());
+    }
+}
+
+} // namespace
+
+std::string SiteStyleSheet(const PageModel& model) {
+    CssPictureUrls urls;
+    if (model.strip) {
+        urls.strip = std::string("url(") + kImagesFolder + "/" + kStripName + ")";
+    }
+    return "/* Desenho feito no Pagimar */\n" +
+           DesignStyleSheet(model, LiteralTokens(model), TitlePictureAs::kImage, urls);
+}
+
+std::string SiteIndexHtml(const PageModel& model) {
+    const std::string title = EscapeMarkup(model.title);
+    std::string html;
+    html += "<!DOCTYPE html>\n";
+    html += "<html lang=\"" + EscapeMarkup(model.language) + "\">\n<head>\n";
+    html += "<meta charset=\"utf-8\">\n";
+    html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    html += "<meta name=\"generator\" content=\"Pagimar\">\n";
+    html += "<title>" + title + "</title>\n";
+    html += "<link rel=\"stylesheet\" href=\"style.css\">\n";
+    html += "</head>\n<body>\n";
+    html += "<img class=\"pagimar-titulo\" src=\"" + std::string(kImagesFolder) + "/" +
+            kTitlePictureName + "\" width=\"" + std::to_string(model.titlePicture.width) +
+            "\" height=\"" + std::to_string(model.titlePicture.height) + "\" alt=\"" + title +
+            "\">\n";
+
+    html += "<main class=\"pagimar-posts\"" + Label(model.posts) + ">\n";
+    html += "<div class=\"pagimar-conteudo\">\n";
+    for (const auto& paragraph : model.postsSample) {
+        html += "<p class=\"texto\">" + EscapeMarkup(paragraph) + "</p>\n";
+    }
+    html += "</div>\n</main>\n";
+
+    html += "<aside class=\"pagimar-perfil\"" + Label(model.profile) + ">\n";
+    html += "<div class=\"pagimar-conteudo\">\n";
+    for (const auto& section : model.profileSample) {
+        AddSection(html, section);
+    }
+    html += "</div>\n</aside>\n";
+    html += "</body>\n</html>\n";
+    return html;
+}
+
+std::vector<std::filesystem::path> ExportSite(const PageModel& model,
+                                              const std::filesystem::path& folder) {
+    // Both pictures are read before anything is written: a missing one changes nothing.
+    const std::string picture = ReadWholeFile(model.titlePicture.file);
+    std::string strip;
+    if (model.strip) {
+        strip = ReadWholeFile(model.strip->file);
+    }
+
+    const std::filesystem::path images = folder / kImagesFolder;
+    MakeFolder(images);
+
+    std::vector<std::filesystem::path> written;
+    const auto write = [&](const std::filesystem::path& file, const std::string& bytes) {
+        WriteFileAtomically(file, bytes);
+        written.push_back(file);
+    };
+    if (model.strip) {
+        write(images / kStripName, strip);
+    }
+    write(images / kTitlePictureName, picture);
+    write(folder / "style.css", SiteStyleSheet(model));
+    write(folder / "index.html", SiteIndexHtml(model));
+    return written;
+}
+
+} // namespace pagimar

@@ -1,0 +1,66 @@
+#pragma once
+
+// A design with real composed pictures: JPEG files made by the program's own encoder at the
+// qualities the picture export uses, from a picture made at run time.
+
+#include "export/page_model.h"
+#include "picture/bitmap.h"
+#include "picture/jpeg_encoder.h"
+#include "test_support.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace pagimar::test {
+
+// A sky-to-sea gradient with a band of checks, so the pictures are not flat.
+inline Bitmap MakeLayoutPicture(int width, int height) {
+    Bitmap picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = picture.Row(y);
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = row + 3 * x;
+            const bool check = y > height / 3 && y < height / 2 && ((x / 16 + y / 16) % 2 == 0);
+            p[0] = static_cast<std::uint8_t>(120 + (y * 135) / (height > 1 ? height - 1 : 1));
+            p[1] = static_cast<std::uint8_t>(check ? 60 : 90 + (x * 100) / (width > 1 ? width : 1));
+            p[2] = static_cast<std::uint8_t>(check ? 200 : 40);
+        }
+    }
+    return picture;
+}
+
+class ExportFixture : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::filesystem::path layoutFolder = dir / "layout";
+    TLayoutSettings settings;
+    TStyleState style;
+
+    // Writes images/1image.jpg (and, with comfundo, 1image_fnd.jpg: the bottom two rows)
+    // under layoutFolder.
+    ComposedPictures Compose(int width, int height) {
+        const std::filesystem::path images = layoutFolder / "images";
+        std::filesystem::create_directories(images);
+        const Bitmap picture = MakeLayoutPicture(width, height);
+        WriteFileBytes(images / "1image.jpg", EncodeJpeg(picture, 75));
+        ComposedPictures pictures;
+        pictures.picture = images / "1image.jpg";
+        if (settings.comfundo) {
+            Bitmap strip(width, 2);
+            std::memcpy(strip.Row(0), picture.Row(height - 2), 2 * picture.RowBytes());
+            WriteFileBytes(images / "1image_fnd.jpg", EncodeJpeg(strip, 90));
+            pictures.strip = images / "1image_fnd.jpg";
+        }
+        pictures.width = width;
+        pictures.height = height;
+        return pictures;
+    }
+
+    PageModel Model(int width = 800, int height = 500) {
+        return BuildPageModel(settings, style, Compose(width, height));
+    }
+};
+
+} // namespace pagimar::test
