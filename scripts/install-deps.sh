@@ -9,6 +9,7 @@ packages=(
   libjpeg62-turbo-dev libgif-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth imagemagick libjpeg-turbo-progs time
+  chromium libxml2-dev
   clang libclang-rt-14-dev
   xdg-utils
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
