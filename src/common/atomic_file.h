@@ -5,10 +5,12 @@
 
 namespace pagimar {
 
-// Replaces `target` with `bytes` as one step: the bytes go to a temporary file in the same
-// folder, all of them are written out and the temporary file is renamed over the target. A failure
-// at any point throws FileError naming the target and the system's reason, removes the
-// temporary file and leaves an earlier file of that name as it was.
+// Replaces `target` with `bytes` as one step: the bytes go to a new temporary file in the same
+// folder (mode 0666 less the umask), are forced to the disk, and the temporary file is renamed
+// over the target; then the folder is synced, as far as it can be, so that the rename survives
+// a power cut too. A failure at any point throws FileError(kWrite) naming the target and the
+// system's reason, removes the temporary file and leaves an earlier file of that name as it
+// was. Safe to call from several threads at once.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 } // namespace pagimar

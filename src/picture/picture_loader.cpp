@@ -1,6 +1,7 @@
 #include "picture/picture_loader.h"
 
 #include "common/errors.h"
+#include "common/unique_fd.h"
 #include "picture/gif_decoder.h"
 #include "picture/jpeg_decoder.h"
 
@@ -19,22 +20,6 @@ namespace {
 [[noreturn]] void FailRead(const std::filesystem::path& file, int err) {
     throw FileError(FileAction::kRead, file, err);
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 enum class Kind { kJpeg, kGif, kOther };
 
@@ -75,12 +60,12 @@ void ReadToEnd(const std::filesystem::path& file, int fd, std::vector<std::uint8
 } // namespace
 
 Bitmap LoadPicture(const std::filesystem::path& file) {
-    FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
+    const UniqueFd fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) {
         FailRead(file, errno);
     }
     struct stat info {};
-    if (fstat(fd.get(), &info) != 0) {
+    if (fstat(fd.Get(), &info) != 0) {
         FailRead(file, errno);
     }
     // The first bytes tell the kind; any other file is refused without reading the rest of it.
@@ -89,7 +74,7 @@ Bitmap LoadPicture(const std::filesystem::path& file) {
     bytes.resize(6);
     std::size_t head = 0;
     while (head < bytes.size()) {
-        ssize_t n = read(fd.get(), bytes.data() + head, bytes.size() - head);
+        ssize_t n = read(fd.Get(), bytes.data() + head, bytes.size() - head);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -106,7 +91,7 @@ Bitmap LoadPicture(const std::filesystem::path& file) {
     if (kind == Kind::kOther) {
         throw InvalidPicture(PictureFault::kNotAPicture, "");
     }
-    ReadToEnd(file, fd.get(), bytes);
+    ReadToEnd(file, fd.Get(), bytes);
     return kind == Kind::kGif ? DecodeGif(bytes) : DecodeJpeg(bytes);
 }
 
