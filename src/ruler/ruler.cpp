@@ -225,15 +225,12 @@ void TRuler::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TRuler::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second press of a double click: still a press, but its release is no click.
+    // The second press of a double click: still a press, but it does not arm a click, so
+    // its release is none.
     const QPoint pixel = event->position().toPoint();
-    const bool left = event->button() == Qt::LeftButton;
-    if (left) {
-        clickArmed_ = false;
-    }
     const double units = ValueAt(pixel);
     emit MousePressed(pixel, units, event->button(), event->modifiers());
-    if (left) {
+    if (event->button() == Qt::LeftButton) {
         emit DoubleClicked(pixel, units);
     }
 }

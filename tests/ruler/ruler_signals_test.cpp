@@ -135,7 +135,7 @@ TEST(RulerProperties, WriteReadBackAndChangeSignalOnlyOnChange) {
         log.Clear();
         ASSERT_TRUE(ruler.setProperty(row.name, row.written));
         EXPECT_EQ(ruler.property(row.name), row.expected);
-        EXPECT_EQ(log.Fired(), (std::map<std::string, int>{{signal, 1}}));
+        ASSERT_EQ(log.Fired(), (std::map<std::string, int>{{signal, 1}}));
         EXPECT_EQ(log.Spy(signal).at(0).at(0), row.expected);
 
         log.Clear();
@@ -174,7 +174,7 @@ TEST(RulerProperties, UnitsChangeReportsTheConvertedOffset) {
     QObject::connect(&ruler, &TRuler::OffsetChanged, &scope,
                      [&] { unitsSeenByOffset.push_back(ruler.Units()); });
     ruler.SetUnits(TRulerUnit::ruMilli);
-    EXPECT_EQ(log.Fired(), (std::map<std::string, int>{{"OffsetChanged", 1}, {"UnitsChanged", 1}}));
+    ASSERT_EQ(log.Fired(), (std::map<std::string, int>{{"OffsetChanged", 1}, {"UnitsChanged", 1}}));
     EXPECT_DOUBLE_EQ(log.Spy("OffsetChanged").at(0).at(0).toDouble(), 10);
     EXPECT_EQ(unitsSeenByOffset, (std::vector<TRulerUnit>{TRulerUnit::ruMilli}));
 
@@ -208,7 +208,7 @@ TEST(RulerProperties, ColoursFollowingThePaletteReportItsChanges) {
     palette.setColor(QPalette::WindowText, QColor(4, 5, 6));
     log.Clear();
     ruler.setPalette(palette);
-    EXPECT_EQ(log.Fired(),
+    ASSERT_EQ(log.Fired(),
               (std::map<std::string, int>{{"ScaleColorChanged", 1}, {"TickColorChanged", 1}}));
     EXPECT_EQ(log.Spy("ScaleColorChanged").at(0).at(0).value<QColor>(), QColor(1, 2, 3));
 
@@ -239,7 +239,7 @@ TEST(RulerProperties, RepaintThatForgetsTheHairLineReportsIt) {
                      [&] { paintingWhenTold.push_back(ruler.paintingActive()); });
     ruler.update();
     Flush();
-    EXPECT_EQ(log.Fired(), (std::map<std::string, int>{{"HairLinePosChanged", 1}}));
+    ASSERT_EQ(log.Fired(), (std::map<std::string, int>{{"HairLinePosChanged", 1}}));
     EXPECT_EQ(log.Spy("HairLinePosChanged").at(0).at(0).toInt(), -1);
     EXPECT_EQ(paintingWhenTold, (std::vector<bool>{false}));
 
@@ -338,7 +338,7 @@ TEST_F(RulerMouse, SignalsCarryThePixelAndTheValueInTheUnit) {
         QTest::mouseDClick(&ruler, Qt::LeftButton, {}, c.doubleClick);
         QTest::mouseRelease(&ruler, Qt::LeftButton, {}, c.doubleClick);
 
-        EXPECT_EQ(log.Fired(), (std::map<std::string, int>{{"MousePressed", 2},
+        ASSERT_EQ(log.Fired(), (std::map<std::string, int>{{"MousePressed", 2},
                                                            {"MouseMoved", 1},
                                                            {"MouseReleased", 2},
                                                            {"Clicked", 1},
@@ -435,7 +435,7 @@ TEST_F(RulerMouse, ClickNeedsTheLeftButtonReleasedOnTheRuler) {
     QTest::mouseDClick(&ruler, Qt::RightButton, {}, {60, 20});
     QTest::mouseRelease(&ruler, Qt::RightButton, {}, {60, 20});
     QTest::mouseRelease(&ruler, Qt::LeftButton, {}, {60, 20}); // no press before it
-    EXPECT_EQ(log.Fired(), (std::map<std::string, int>{{"MousePressed", 3}, {"MouseReleased", 4}}));
+    ASSERT_EQ(log.Fired(), (std::map<std::string, int>{{"MousePressed", 3}, {"MouseReleased", 4}}));
     EXPECT_EQ(log.Spy("MouseReleased").at(0).at(2).value<Qt::MouseButton>(), Qt::LeftButton);
     EXPECT_EQ(log.Spy("MouseReleased").at(1).at(2).value<Qt::MouseButton>(), Qt::RightButton);
 }
@@ -450,7 +450,7 @@ TEST(RulerResize, ResizedCarriesTheNewSizeOnlyWhenItChanges) {
     SignalLog log(*ruler);
     ruler->resize(500, 33);
     Flush();
-    EXPECT_EQ(log.Fired(), (std::map<std::string, int>{{"Resized", 1}}));
+    ASSERT_EQ(log.Fired(), (std::map<std::string, int>{{"Resized", 1}}));
     EXPECT_EQ(log.Spy("Resized").at(0).at(0).toSize(), QSize(500, 33));
 
     log.Clear();
@@ -462,7 +462,7 @@ TEST(RulerResize, ResizedCarriesTheNewSizeOnlyWhenItChanges) {
     log.Clear();
     ruler->SetDirection(TRulerDir::rdLeft); // turns: width and height swap
     Flush();
-    EXPECT_EQ(log.Fired(), (std::map<std::string, int>{{"DirectionChanged", 1}, {"Resized", 1}}));
+    ASSERT_EQ(log.Fired(), (std::map<std::string, int>{{"DirectionChanged", 1}, {"Resized", 1}}));
     EXPECT_EQ(log.Spy("Resized").at(0).at(0).toSize(), QSize(33, 500));
 }
 

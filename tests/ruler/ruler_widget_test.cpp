@@ -4,13 +4,9 @@
 #include "ruler/ruler.h"
 #include "ruler_test_support.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <QImage>
 #include <QMetaEnum>
-#include <QPaintEvent>
 #include <QPixmap>
-#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
