@@ -32,11 +32,11 @@ struct PageFont {
 };
 
 struct PageColors {
-    std::string background;      // the page behind the pictures, the page scrollbar's track
-    std::string text;            // every text of the blocks
-    std::string scrollbar;       // the scrollbar thumbs
-    std::string link;            //
-    std::string visited;         //
+    std::string background; // the page behind the pictures, the page scrollbar's track
+    std::string text;       // every text of the blocks
+    std::string scrollbar;  // the scrollbar thumbs
+    std::string link;
+    std::string visited;
     std::string hoverBackground; // behind a link under the pointer
 };
 
