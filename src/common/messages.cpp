@@ -172,4 +172,32 @@ std::string DesignUnknownKeyMessage(const std::filesystem::path& file, const std
            "\", que foi ignorado.";
 }
 
+std::string FontFaultMessage(FontFault fault, std::string_view family) {
+    const std::string named = "\"" + std::string(family) + "\"";
+    switch (fault) {
+    case FontFault::kEngine:
+        return "O mecanismo de fontes (FreeType) não pôde ser iniciado; o texto não foi gravado "
+               "na imagem.";
+    case FontFault::kConfiguration:
+        return "A configuração de fontes (fontconfig) não pôde ser carregada; o texto não foi "
+               "gravado na imagem.";
+    case FontFault::kNoFace:
+        return "Nenhuma fonte utilizável foi encontrada para " + named +
+               ": não há fonte escalável instalada que possa ser aberta.";
+    case FontFault::kSize:
+        return "A fonte " + named + " não pôde ser usada no tamanho pedido.";
+    }
+    return "A fonte " + named + " não pôde ser usada.";
+}
+
+std::string EncodeFaultMessage(EncodeFault fault) {
+    switch (fault) {
+    case EncodeFault::kEmptyPicture:
+        return "Não foi possível codificar a imagem JPEG: a imagem está vazia.";
+    case EncodeFault::kRefused:
+        return "Não foi possível codificar a imagem JPEG.";
+    }
+    return "Não foi possível codificar a imagem JPEG.";
+}
+
 } // namespace pagimar

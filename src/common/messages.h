@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace pagimar {
 
@@ -62,5 +63,21 @@ std::string DesignNewerVersionMessage(const std::filesystem::path& file, const s
                                       int newestKnown);
 // The warning for a key the program does not know, ignored on reading.
 std::string DesignUnknownKeyMessage(const std::filesystem::path& file, const std::string& field);
+
+// Why text could not be stamped into a picture: the font machinery failed, not the picture.
+enum class FontFault {
+    kEngine,        // FreeType could not be started
+    kConfiguration, // fontconfig's configuration could not be loaded
+    kNoFace,        // no scalable face that FreeType can open, for `family`
+    kSize,          // the face `family` refused the size asked for
+};
+std::string FontFaultMessage(FontFault fault, std::string_view family = {});
+
+// Why a picture could not be encoded as JPEG.
+enum class EncodeFault {
+    kEmptyPicture, // no pixels to encode
+    kRefused,      // libjpeg refused for another reason
+};
+std::string EncodeFaultMessage(EncodeFault fault);
 
 } // namespace pagimar

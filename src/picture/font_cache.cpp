@@ -1,6 +1,7 @@
 #include "picture/font_cache.h"
 
 #include "common/errors.h"
+#include "common/messages.h"
 
 #include <fontconfig/fontconfig.h>
 #include <map>
@@ -61,6 +62,13 @@ Cache& TheCache() {
     return cache;
 }
 
+// fontconfig's pattern and set builders fail only when they cannot allocate.
+void Require(FcBool added) {
+    if (added != FcTrue) {
+        throw std::bad_alloc();
+    }
+}
+
 std::string RequestKey(std::string_view family, bool bold, bool italic) {
     std::string key(family);
     key += '\n';
@@ -82,8 +90,10 @@ FT_Face OpenFace(Cache& cache, const std::string& file, int index) {
     FacePtr face(raw);
     ++cache.loads;
     // Symbol fonts have no Unicode map; Windows reaches their glyphs through the symbol map.
+    // A face with neither map finds no glyph of its own, and every character then comes from a
+    // face that covers it.
     if (face->charmap == nullptr) {
-        FT_Select_Charmap(face.get(), FT_ENCODING_MS_SYMBOL);
+        static_cast<void>(FT_Select_Charmap(face.get(), FT_ENCODING_MS_SYMBOL));
     }
     if (!FT_IS_SCALABLE(face)) {
         return nullptr;
@@ -101,20 +111,23 @@ Face MatchAndOpen(Cache& cache, std::string_view family, bool bold, bool italic,
         throw std::bad_alloc();
     }
     const std::string familyText(family);
-    FcPatternAddString(pattern.get(), FC_FAMILY,
-                       reinterpret_cast<const FcChar8*>(familyText.c_str()));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    Require(FcPatternAddString(pattern.get(), FC_FAMILY,
+                               reinterpret_cast<const FcChar8*>(familyText.c_str())));
+    Require(
+        FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR));
+    Require(
+        FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN));
+    Require(FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue));
     if (needs != nullptr) {
         CharSetPtr set(FcCharSetCreate());
         if (!set) {
             throw std::bad_alloc();
         }
-        FcCharSetAddChar(set.get(), *needs);
-        FcPatternAddCharSet(pattern.get(), FC_CHARSET, set.get()); // the pattern keeps a copy
+        Require(FcCharSetAddChar(set.get(), *needs));
+        // The pattern keeps a copy of the set.
+        Require(FcPatternAddCharSet(pattern.get(), FC_CHARSET, set.get()));
     }
-    FcConfigSubstitute(cache.config.get(), pattern.get(), FcMatchPattern);
+    Require(FcConfigSubstitute(cache.config.get(), pattern.get(), FcMatchPattern));
     FcDefaultSubstitute(pattern.get());
 
     FcResult result = FcResultNoMatch;
@@ -128,6 +141,8 @@ Face MatchAndOpen(Cache& cache, std::string_view family, bool bold, bool italic,
     if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || file == nullptr) {
         return found;
     }
+    // The values below are optional in a match: when absent, the defaults they start with hold
+    // (the file's first face, no emboldening, an upright face).
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
     if (needs != nullptr) {
         FcCharSet* covered = nullptr;
@@ -154,14 +169,14 @@ FaceAccess::FaceAccess() : lock_(TheCache().mutex) {
     if (!cache.library) {
         FT_Library raw = nullptr;
         if (FT_Init_FreeType(&raw) != 0) {
-            throw Error("The font engine (FreeType) could not be started.");
+            throw Error(FontFaultMessage(FontFault::kEngine));
         }
         cache.library.reset(raw);
     }
     if (!cache.config) {
         cache.config.reset(FcInitLoadConfigAndFonts());
         if (!cache.config) {
-            throw Error("The font configuration (fontconfig) could not be loaded.");
+            throw Error(FontFaultMessage(FontFault::kConfiguration));
         }
     }
 }
@@ -182,8 +197,7 @@ const Face& FaceAccess::Match(std::string_view family, bool bold, bool italic) {
         face = MatchAndOpen(cache, "", bold, italic, nullptr);
     }
     if (face.face == nullptr) {
-        throw Error("No usable font was found for \"" + std::string(family) +
-                    "\" (fontconfig has no scalable face that FreeType can open).");
+        throw Error(FontFaultMessage(FontFault::kNoFace, family));
     }
     return cache.byRequest.emplace(key, face).first->second;
 }

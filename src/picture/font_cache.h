@@ -34,13 +34,14 @@ public:
     // faces considered. A family fontconfig does not know gets its default match (DejaVu Sans on
     // Debian), so a name never fails. Throws Error only when no scalable face is installed at
     // all or its file cannot be opened.
-    const Face& Match(std::string_view family, bool bold, bool italic);
+    [[nodiscard]] const Face& Match(std::string_view family, bool bold, bool italic);
 
     // A face that has a glyph for `codePoint`, preferring `family`, its weight and its slant;
     // nullptr when no installed face has one. Used for characters the matched face lacks.
-    const Face* MatchCovering(std::string_view family, bool bold, bool italic, char32_t codePoint);
+    [[nodiscard]] const Face* MatchCovering(std::string_view family, bool bold, bool italic,
+                                            char32_t codePoint);
 
-    FT_Library Library() const;
+    [[nodiscard]] FT_Library Library() const;
 
 private:
     std::unique_lock<std::mutex> lock_;
@@ -49,6 +50,6 @@ private:
 // How many font files have been opened with FT_New_Face since the process started; lets the
 // tests see that a second stamp with the same face loads nothing. Takes the cache's lock, so
 // it must not be called while this thread holds a FaceAccess.
-int FaceLoadCount();
+[[nodiscard]] int FaceLoadCount();
 
 } // namespace pagimar::fonts

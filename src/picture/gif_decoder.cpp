@@ -7,6 +7,7 @@
 #include <cstring>
 #include <gif_lib.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,16 @@ struct GifCloser {
 };
 using GifOwner = std::unique_ptr<GifFileType, GifCloser>;
 
+// A broken GIF. Its detail is for tests and debugging only (giflib's own text is English);
+// the person sees the fault's sentence alone.
 [[noreturn]] void Fail(const std::string& reason) {
     throw InvalidPicture(PictureFault::kDamaged, reason);
 }
 
 [[noreturn]] void FailGiflib(int code) {
+    if (code == D_GIF_ERR_NOT_ENOUGH_MEM) {
+        throw std::bad_alloc();
+    }
     // giflib 5.2 returns an error without a code when the data ends where the LZW code size
     // of a frame should be (found by fuzzing); every other error has its own text.
     const char* text = code != 0 ? GifErrorString(code) : nullptr;
@@ -78,7 +84,7 @@ Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
     // giflib looks at "GIF" only; the two versions that exist are the ones we take.
     if (data.size() < 6 || (std::memcmp(data.data(), "GIF87a", 6) != 0 &&
                             std::memcmp(data.data(), "GIF89a", 6) != 0)) {
-        Fail("não começa com GIF87a nem GIF89a");
+        throw InvalidPicture(PictureFault::kNotAPicture, "não começa com GIF87a nem GIF89a");
     }
     MemoryReader reader{data.data(), data.size(), 0};
     int openError = 0;
@@ -145,7 +151,9 @@ Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
 
     const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
     if (map == nullptr || map->Colors == nullptr) {
-        Fail("sem tabela de cores");
+        // Valid GIF: a decoder may then use a palette of its own choosing, which would make
+        // up the picture's colours.
+        throw InvalidPicture(PictureFault::kUnsupported, "sem tabela de cores");
     }
     // Colour of each index in BGR order; indices that draw nothing are marked.
     std::array<std::array<std::uint8_t, 3>, 256> palette{};

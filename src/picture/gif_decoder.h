@@ -16,10 +16,13 @@ namespace pagimar {
 // picture has nothing behind it, and white is the page background a blog starts with.
 // An animated GIF gives its first frame; the records after it are not read.
 //
-// Throws InvalidPicture with a short reason when the data does not start with "GIF87a" or
-// "GIF89a" or is not a GIF giflib can read, the data ends or breaks before the first frame is
-// complete, the logical screen is empty, there is no colour map, or the screen or the frame
-// claims more than `maxPixels` pixels (refused before the pixels are allocated).
-Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels = kMaxPicturePixels);
+// Throws InvalidPicture: kNotAPicture when the data does not start with "GIF87a" or "GIF89a";
+// kDamaged when giflib cannot read it, the data ends or breaks before the first frame is
+// complete, there is no frame or the logical screen is empty; kUnsupported when there is no
+// colour map at all; kTooLarge when the screen or the frame claims more than `maxPixels`
+// pixels (refused before the pixels are allocated). std::bad_alloc when giflib runs out of
+// memory.
+[[nodiscard]] Bitmap DecodeGif(std::span<const std::uint8_t> data,
+                               std::uint64_t maxPixels = kMaxPicturePixels);
 
 } // namespace pagimar

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace pagimar {
@@ -45,7 +46,7 @@ private:
 void OnProgress(j_common_ptr cinfo) {
     auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (dinfo->input_scan_number > kMaxScans) {
-        jpeg_detail::FailWith(cinfo, "too many progressive scans");
+        jpeg_detail::FailWith(cinfo, jpeg_detail::OwnFailure::kTooManyScans);
     }
 }
 
@@ -88,7 +89,8 @@ bool ReadBgrRows(DecodeJob* job, Bitmap* picture) {
         }
         if (jpeg_read_scanlines(cinfo, rows, static_cast<JDIMENSION>(count)) == 0) {
             // Only a suspending data source returns no rows; ours never suspends.
-            jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo), "decoder stalled");
+            jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo),
+                                  jpeg_detail::OwnFailure::kStalled);
         }
     }
     return true;
@@ -109,7 +111,8 @@ bool ReadCmykRows(DecodeJob* job, Bitmap* picture) {
     while (cinfo->output_scanline < cinfo->output_height) {
         int y = static_cast<int>(cinfo->output_scanline);
         if (jpeg_read_scanlines(cinfo, buffer, 1) == 0) {
-            jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo), "decoder stalled");
+            jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo),
+                                  jpeg_detail::OwnFailure::kStalled);
         }
         const JSAMPLE* in = buffer[0];
         std::uint8_t* out = picture->Row(y);
@@ -123,8 +126,69 @@ bool ReadCmykRows(DecodeJob* job, Bitmap* picture) {
     return true;
 }
 
+std::string Hex(int value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("0x") + kDigits[(value >> 4) & 0xF] + kDigits[value & 0xF];
+}
+
+// The fault behind a failed decode. Only kUnsupported and kTooLarge show their detail to the
+// person, so those details are Portuguese; a damaged file keeps libjpeg's own text in the
+// detail, for tests and debugging.
 [[noreturn]] void Fail(const DecodeJob* job) {
-    throw InvalidPicture(PictureFault::kDamaged, job->error.message);
+    const ErrorManager& error = job->error;
+    const jpeg_decompress_struct& cinfo = job->cinfo;
+    switch (error.own) {
+    case jpeg_detail::OwnFailure::kTooManyScans:
+        throw InvalidPicture(PictureFault::kUnsupported,
+                             "mais de " + std::to_string(kMaxScans) + " varreduras progressivas");
+    case jpeg_detail::OwnFailure::kOutOfMemory:
+        throw std::bad_alloc();
+    case jpeg_detail::OwnFailure::kStalled:
+        throw InvalidPicture(PictureFault::kDamaged, "the decoder returned no rows");
+    case jpeg_detail::OwnFailure::kNone:
+        break;
+    }
+    const int parameter = error.pub.msg_parm.i[0];
+    switch (error.pub.msg_code) {
+    case JERR_NO_SOI:
+    case JERR_INPUT_EMPTY:
+        throw InvalidPicture(PictureFault::kNotAPicture, error.message);
+    case JERR_BAD_PRECISION:
+        throw InvalidPicture(PictureFault::kUnsupported,
+                             "precisão de " + std::to_string(parameter) + " bits");
+    case JERR_SOF_UNSUPPORTED:
+        // Lossless and hierarchical JPEG.
+        throw InvalidPicture(PictureFault::kUnsupported,
+                             "processo JPEG sem suporte, marcador " + Hex(parameter));
+    case JERR_ARITH_NOTIMPL:
+        throw InvalidPicture(PictureFault::kUnsupported, "codificação aritmética");
+    case JERR_CONVERSION_NOTIMPL:
+        throw InvalidPicture(PictureFault::kUnsupported,
+                             "espaço de cores sem conversão para RGB, com " +
+                                 std::to_string(cinfo.num_components) + " componentes");
+    case JERR_COMPONENT_COUNT:
+        throw InvalidPicture(PictureFault::kUnsupported,
+                             std::to_string(parameter) + " componentes de cor; o máximo é " +
+                                 std::to_string(error.pub.msg_parm.i[1]));
+    case JERR_NOT_COMPILED:
+    case JERR_NOTIMPL:
+    case JERR_CCIR601_NOTIMPL:
+        throw InvalidPicture(PictureFault::kUnsupported, "recurso de JPEG sem suporte");
+    case JERR_EMPTY_IMAGE:
+        // A height of 0 in the frame header means that a DNL marker gives it later.
+        if (cinfo.image_height == 0 && cinfo.image_width > 0) {
+            throw InvalidPicture(PictureFault::kUnsupported, "altura dada por um marcador DNL");
+        }
+        break;
+    case JERR_IMAGE_TOO_BIG:
+        throw InvalidPicture(PictureFault::kTooLarge,
+                             "um lado com mais de " + std::to_string(parameter) + " pixels");
+    case JERR_OUT_OF_MEMORY:
+        throw std::bad_alloc();
+    default:
+        break;
+    }
+    throw InvalidPicture(PictureFault::kDamaged, error.message);
 }
 
 } // namespace

@@ -13,10 +13,15 @@ namespace pagimar {
 // RGB, CMYK and YCCK files load; CMYK/YCCK is turned into RGB here (inverted when the file has
 // an Adobe marker, as Adobe applications write it).
 //
-// Throws InvalidPicture with a short reason when the data is not a JPEG libjpeg can decode,
-// when the header claims more than `maxPixels` pixels (refused before the pixels are
-// allocated) or when the data fails while the rows are decoded. A file that merely ends early
-// is libjpeg's warning, not an error: it loads as libjpeg decoded it (the missing part grey).
-Bitmap DecodeJpeg(std::span<const std::uint8_t> data, std::uint64_t maxPixels = kMaxPicturePixels);
+// Throws InvalidPicture: kNotAPicture when the data does not start as a JPEG; kUnsupported for
+// a valid variant libjpeg does not decode here (12-bit samples, lossless or hierarchical JPEG,
+// a colour space without an RGB conversion, more than 500 progressive scans), with the
+// variant in Portuguese as the detail; kTooLarge when the header claims more than `maxPixels`
+// pixels (refused before the pixels are allocated) or a side beyond libjpeg's limit; kDamaged
+// when the data is broken, before or while the rows are decoded. std::bad_alloc when libjpeg
+// runs out of memory. A file that merely ends early is libjpeg's warning, not an error: it
+// loads as libjpeg decoded it (the missing part grey).
+[[nodiscard]] Bitmap DecodeJpeg(std::span<const std::uint8_t> data,
+                                std::uint64_t maxPixels = kMaxPicturePixels);
 
 } // namespace pagimar

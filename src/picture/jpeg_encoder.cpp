@@ -1,11 +1,13 @@
 #include "picture/jpeg_encoder.h"
 
 #include "common/errors.h"
+#include "common/messages.h"
 #include "picture/jpeg_error.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 namespace pagimar {
 
@@ -57,7 +59,8 @@ void InitDestination(j_compress_ptr cinfo) {
     dest->capacity = pixels / 2 + 65536;
     dest->data = static_cast<unsigned char*>(std::malloc(dest->capacity));
     if (dest->data == nullptr) {
-        jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo), "out of memory");
+        jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo),
+                              jpeg_detail::OwnFailure::kOutOfMemory);
     }
     dest->size = 0;
     dest->pub.next_output_byte = dest->data;
@@ -69,7 +72,8 @@ boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
     std::size_t grown = dest->capacity * 2;
     auto* data = static_cast<unsigned char*>(std::realloc(dest->data, grown));
     if (data == nullptr) {
-        jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo), "out of memory");
+        jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo),
+                              jpeg_detail::OwnFailure::kOutOfMemory);
     }
     dest->data = data;
     dest->pub.next_output_byte = data + dest->capacity;
@@ -127,7 +131,13 @@ std::string EncodeJpeg(const Bitmap& picture, int quality) {
     EncodeJobOwner owner;
     EncodeJob* job = owner.get();
     if (!Compress(job, &picture, quality)) {
-        throw Error(std::string("Não foi possível codificar a imagem JPEG: ") + job->error.message);
+        if (job->error.own == jpeg_detail::OwnFailure::kOutOfMemory ||
+            job->error.pub.msg_code == JERR_OUT_OF_MEMORY) {
+            throw std::bad_alloc();
+        }
+        throw Error(EncodeFaultMessage(job->error.pub.msg_code == JERR_EMPTY_IMAGE
+                                           ? EncodeFault::kEmptyPicture
+                                           : EncodeFault::kRefused));
     }
     return std::string(reinterpret_cast<const char*>(job->destination.data), job->destination.size);
 }

@@ -1,7 +1,5 @@
 #include "picture/jpeg_error.h"
 
-#include <cstring>
-
 namespace pagimar::jpeg_detail {
 
 namespace {
@@ -10,6 +8,7 @@ namespace {
 // here and the setjmp, so jumping over them is well defined.
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
     auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+    manager->own = OwnFailure::kNone;
     (*cinfo->err->format_message)(cinfo, manager->message);
     std::longjmp(manager->jump, 1);
 }
@@ -24,14 +23,15 @@ jpeg_error_mgr* InstallErrorManager(ErrorManager& manager) {
     jpeg_error_mgr* err = jpeg_std_error(&manager.pub);
     err->error_exit = ErrorExit;
     err->output_message = OutputMessage;
+    manager.own = OwnFailure::kNone;
     manager.message[0] = '\0';
     return err;
 }
 
-void FailWith(j_common_ptr cinfo, const char* message) {
+void FailWith(j_common_ptr cinfo, OwnFailure failure) {
     auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
-    std::strncpy(manager->message, message, sizeof manager->message - 1);
-    manager->message[sizeof manager->message - 1] = '\0';
+    manager->own = failure;
+    manager->message[0] = '\0';
     std::longjmp(manager->jump, 1);
 }
 

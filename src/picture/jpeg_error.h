@@ -5,23 +5,35 @@
 
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE declared first
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace pagimar::jpeg_detail {
 
+// Why one of our own callbacks left libjpeg, as opposed to libjpeg's own errors.
+enum class OwnFailure {
+    kNone,         // libjpeg's error: its code is in pub.msg_code
+    kOutOfMemory,  // the encoder's output buffer could not grow
+    kTooManyScans, // the decoder's progress monitor refused another scan
+    kStalled,      // libjpeg returned no rows (only a suspending source does)
+};
+
 // libjpeg's error manager with a way back: error_exit formats the message and longjmps to the
-// setjmp of the function that drives libjpeg, never calls exit(). Warnings and trace messages
-// are counted by libjpeg as usual but never printed.
+// setjmp of the function that drives libjpeg, never calls exit(). The code of the error stays
+// in pub.msg_code and its parameters in pub.msg_parm, for the caller to tell the kinds of
+// failure apart. Warnings and trace messages are counted by libjpeg as usual but never
+// printed.
 struct ErrorManager {
     jpeg_error_mgr pub; // first member: libjpeg sees a jpeg_error_mgr*
     std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
+    OwnFailure own;
+    char message[JMSG_LENGTH_MAX]; // libjpeg's English text, for debugging only
 };
 
 // Installs the manager into `cinfo->err` (call before jpeg_create_*).
 jpeg_error_mgr* InstallErrorManager(ErrorManager& manager);
 
-// Leaves libjpeg with a message of our own (used by callbacks such as the progress monitor).
-[[noreturn]] void FailWith(j_common_ptr cinfo, const char* message);
+// Leaves libjpeg for one of our own reasons (used by callbacks such as the progress monitor).
+[[noreturn]] void FailWith(j_common_ptr cinfo, OwnFailure failure);
 
 } // namespace pagimar::jpeg_detail

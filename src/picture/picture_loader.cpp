@@ -89,10 +89,14 @@ Bitmap LoadPicture(const std::filesystem::path& file) {
     bytes.resize(head);
     const Kind kind = KindOf(bytes.data(), bytes.size());
     if (kind == Kind::kOther) {
-        throw InvalidPicture(PictureFault::kNotAPicture, "");
+        throw InvalidPicture(InvalidPicture(PictureFault::kNotAPicture, ""), file);
     }
     ReadToEnd(file, fd.Get(), bytes);
-    return kind == Kind::kGif ? DecodeGif(bytes) : DecodeJpeg(bytes);
+    try {
+        return kind == Kind::kGif ? DecodeGif(bytes) : DecodeJpeg(bytes);
+    } catch (const InvalidPicture& e) {
+        throw InvalidPicture(e, file);
+    }
 }
 
 } // namespace pagimar

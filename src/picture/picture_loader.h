@@ -8,8 +8,8 @@ namespace pagimar {
 
 // Decodes a layout picture. The decoder is chosen by the file's content ("GIF87a"/"GIF89a"
 // is a GIF, the JPEG start-of-image marker a JPEG), never by its name.
-// Throws FileError when the file cannot be read and InvalidPicture when its content is not
-// a picture we can decode (or claims more than 100 megapixels).
-Bitmap LoadPicture(const std::filesystem::path& file);
+// Throws FileError when the file cannot be read and InvalidPicture, naming the file, when its
+// content is not a picture we can decode (or claims more than 100 megapixels).
+[[nodiscard]] Bitmap LoadPicture(const std::filesystem::path& file);
 
 } // namespace pagimar

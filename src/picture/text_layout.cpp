@@ -1,6 +1,7 @@
 #include "picture/text_layout.h"
 
 #include "common/errors.h"
+#include "common/messages.h"
 #include "common/utf8.h"
 #include "picture/angles.h"
 #include "picture/maketext.h"
@@ -35,7 +36,8 @@ VerticalUnits WinVerticalUnits(FT_Face face) {
 
 void SetEmSize(FT_Face face, FT_F26Dot6 em26) {
     if (FT_Set_Char_Size(face, em26, em26, 72, 72) != 0) {
-        throw Error("The font could not be set to the size asked for.");
+        throw Error(FontFaultMessage(FontFault::kSize,
+                                     face->family_name != nullptr ? face->family_name : ""));
     }
 }
 

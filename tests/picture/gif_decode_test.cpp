@@ -301,12 +301,21 @@ TEST(GifDecode, ImageMagicksInterlacedGifMatchesItsOwnDecode) {
 
 // ---- errors ----
 
-void ExpectInvalid(const std::string& bytes, const std::string& reasonPart) {
+// The decoder refuses `bytes` with `fault`; `detailPart` is part of the detail. The text a
+// person sees adds the detail only for kUnsupported and kTooLarge, so a library's English
+// text in a kDamaged detail never reaches the person.
+void ExpectInvalid(const std::string& bytes, PictureFault fault,
+                   const std::string& detailPart = "") {
     try {
-        Decode(bytes);
-        ADD_FAILURE() << "no error";
+        const Bitmap picture = Decode(bytes);
+        ADD_FAILURE() << "decoded to " << picture.Width() << "x" << picture.Height();
     } catch (const InvalidPicture& e) {
-        EXPECT_NE(std::string(e.what()).find(reasonPart), std::string::npos) << e.what();
+        EXPECT_EQ(e.Fault(), fault) << e.Detail();
+        EXPECT_NE(e.Detail().find(detailPart), std::string::npos) << e.Detail();
+        const bool shown = fault == PictureFault::kUnsupported || fault == PictureFault::kTooLarge;
+        EXPECT_EQ(std::string(e.what()).find(e.Detail()) != std::string::npos,
+                  shown || e.Detail().empty())
+            << e.what();
     }
 }
 
@@ -315,7 +324,7 @@ TEST(GifDecode, TruncatedFirstFrameIsInvalid) {
     for (std::size_t cut :
          {std::size_t{6}, std::size_t{13}, std::size_t{30}, bytes.size() / 2, bytes.size() - 3}) {
         SCOPED_TRACE(cut);
-        ExpectInvalid(bytes.substr(0, cut), "GIF inválido");
+        ExpectInvalid(bytes.substr(0, cut), PictureFault::kDamaged);
     }
 }
 
@@ -323,20 +332,21 @@ TEST(GifDecode, TruncatedGifFileIsInvalidPicture) {
     TempDir dir;
     const std::string bytes = WriteGif(40, 40, kPalette, {Stripes(40, 40)});
     WriteFileBytes(dir / "cut.gif", bytes.substr(0, bytes.size() / 2));
-    EXPECT_THROW(LoadPicture(dir / "cut.gif"), InvalidPicture);
+    EXPECT_THROW(static_cast<void>(LoadPicture(dir / "cut.gif")), InvalidPicture);
 }
 
 TEST(GifDecode, NoFrameIsInvalid) {
-    ExpectInvalid(WriteGif(10, 10, kPalette, {}), "nenhuma imagem");
+    ExpectInvalid(WriteGif(10, 10, kPalette, {}), PictureFault::kDamaged, "nenhuma imagem");
 }
 
-TEST(GifDecode, NoColourMapIsInvalid) {
+TEST(GifDecode, NoColorMapAtAllIsUnsupported) {
     ExpectInvalid(ShrinkGlobalMap(WriteGif(10, 10, kPalette, {Stripes(10, 10)}), 0),
-                  "sem tabela de cores");
+                  PictureFault::kUnsupported, "sem tabela de cores");
 }
 
 TEST(GifDecode, EmptyScreenIsInvalid) {
-    ExpectInvalid(WriteGif(0, 10, kPalette, {Stripes(3, 3)}), "tela lógica vazia");
+    ExpectInvalid(WriteGif(0, 10, kPalette, {Stripes(3, 3)}), PictureFault::kDamaged,
+                  "tela lógica vazia");
 }
 
 TEST(GifDecode, CorruptLzwDataIsInvalid) {
@@ -346,13 +356,13 @@ TEST(GifDecode, CorruptLzwDataIsInvalid) {
     const std::size_t descriptor = bytes.find(',', 13 + 3 * 8);
     ASSERT_NE(descriptor, std::string::npos);
     bytes[descriptor + 10] = static_cast<char>(12);
-    ExpectInvalid(bytes, "GIF inválido");
+    ExpectInvalid(bytes, PictureFault::kDamaged);
 }
 
 TEST(GifDecode, HugeScreenIsRefusedWithItsSize) {
     std::string bytes = WriteGif(4, 4, kPalette, {Stripes(4, 4)});
     bytes[6] = bytes[7] = bytes[8] = bytes[9] = static_cast<char>(0xFF); // 65535 x 65535
-    ExpectInvalid(bytes, "65535 x 65535");
+    ExpectInvalid(bytes, PictureFault::kTooLarge, "65535 x 65535");
 }
 
 TEST(GifDecode, HugeFrameIsRefusedWithItsSize) {
@@ -360,26 +370,27 @@ TEST(GifDecode, HugeFrameIsRefusedWithItsSize) {
     const std::size_t descriptor = bytes.find(',', 13 + 3 * 8);
     bytes[descriptor + 5] = bytes[descriptor + 6] = static_cast<char>(0xFF);
     bytes[descriptor + 7] = bytes[descriptor + 8] = static_cast<char>(0xFF);
-    ExpectInvalid(bytes, "65535 x 65535");
+    ExpectInvalid(bytes, PictureFault::kTooLarge, "65535 x 65535");
 }
 
 TEST(GifDecode, DataEndingWhereTheCodeSizeShouldBeSaysSo) {
     // Found by fuzzing: giflib reports this end of the data with no error code at all.
     std::string bytes = WriteGif(4, 4, kPalette, {Stripes(4, 4)});
     const std::size_t descriptor = bytes.find(',', 13 + 3 * 8);
-    ExpectInvalid(bytes.substr(0, descriptor + 10), "os dados terminam antes do fim da imagem");
+    ExpectInvalid(bytes.substr(0, descriptor + 10), PictureFault::kDamaged,
+                  "os dados terminam antes do fim da imagem");
 }
 
 TEST(GifDecode, OnlyTheTwoKnownVersionsAreGifs) {
     std::string bytes = WriteGif(4, 4, kPalette, {Stripes(4, 4)});
     bytes.replace(3, 3, "90a"); // giflib itself would read it
-    ExpectInvalid(bytes, "não começa com GIF87a nem GIF89a");
-    ExpectInvalid("GIF", "não começa com GIF87a nem GIF89a");
+    ExpectInvalid(bytes, PictureFault::kNotAPicture, "não começa com GIF87a nem GIF89a");
+    ExpectInvalid("GIF", PictureFault::kNotAPicture, "não começa com GIF87a nem GIF89a");
 }
 
 TEST(GifDecode, LimitIsAnArgumentOfTheMemoryEntryPoint) {
     const std::string bytes = WriteGif(16, 16, kPalette, {Stripes(16, 16)});
-    EXPECT_THROW(DecodeGif(ToBytes(bytes), 255), InvalidPicture);
+    EXPECT_THROW(static_cast<void>(DecodeGif(ToBytes(bytes), 255)), InvalidPicture);
     EXPECT_EQ(DecodeGif(ToBytes(bytes), 256).Width(), 16);
 }
 

@@ -236,21 +236,23 @@ TEST_F(JpegDecodeTest, ImageMagickCmykHasItsColours) {
 TEST_F(JpegDecodeTest, MissingFileIsAFileErrorNamingPathAndReason) {
     const fs::path missing = dir / "nowhere.jpg";
     try {
-        LoadPicture(missing);
+        static_cast<void>(LoadPicture(missing));
         FAIL() << "no error";
     } catch (const FileError& e) {
         const std::string text = e.what();
         EXPECT_NE(text.find(missing.string()), std::string::npos) << text;
-        EXPECT_NE(text.find(std::strerror(ENOENT)), std::string::npos) << text;
+        EXPECT_EQ(e.SystemError(), ENOENT);
+        EXPECT_NE(text.find("não existe"), std::string::npos) << text;
     }
 }
 
 TEST_F(JpegDecodeTest, FolderIsAFileError) {
     try {
-        LoadPicture(dir.path());
+        static_cast<void>(LoadPicture(dir.path()));
         FAIL() << "no error";
     } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find(std::strerror(EISDIR)), std::string::npos) << e.what();
+        EXPECT_EQ(e.SystemError(), EISDIR);
+        EXPECT_NE(std::string(e.what()).find("é de uma pasta"), std::string::npos) << e.what();
     }
 }
 
@@ -263,7 +265,7 @@ TEST_F(JpegDecodeTest, UnreadableFileIsAFileError) {
         unreadable = jpg;
     }
     try {
-        LoadPicture(unreadable);
+        static_cast<void>(LoadPicture(unreadable));
         ADD_FAILURE() << "no error";
     } catch (const FileError& e) {
         EXPECT_NE(std::string(e.what()).find(unreadable.string()), std::string::npos) << e.what();
@@ -276,38 +278,59 @@ TEST_F(JpegDecodeTest, ReadErrorIsAFileError) {
         GTEST_SKIP() << "no /proc";
     }
     try {
-        LoadPicture("/proc/self/mem");
+        static_cast<void>(LoadPicture("/proc/self/mem"));
         FAIL() << "no error";
     } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find(std::strerror(EIO)), std::string::npos) << e.what();
+        EXPECT_EQ(e.SystemError(), EIO);
+        EXPECT_NE(std::string(e.what()).find("erro de leitura"), std::string::npos) << e.what();
     }
 }
 
-void ExpectInvalid(const fs::path& file, const std::string& reasonPart) {
+// Loading `file` fails with `fault`, and `part` is part of the text a person sees.
+void ExpectInvalid(const fs::path& file, PictureFault fault, const std::string& part = "") {
     try {
-        LoadPicture(file);
+        const Bitmap picture = LoadPicture(file);
         ADD_FAILURE() << "no error for " << file;
     } catch (const InvalidPicture& e) {
-        EXPECT_NE(std::string(e.what()).find(reasonPart), std::string::npos) << e.what();
+        EXPECT_EQ(e.Fault(), fault) << e.what() << " / " << e.Detail();
+        EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+    }
+}
+
+// Loading `file` fails with kUnsupported, and the text a person sees carries `reason` (in
+// Portuguese) and none of libjpeg's English text.
+void ExpectUnsupported(const fs::path& file, const std::string& reason) {
+    try {
+        const Bitmap picture = LoadPicture(file);
+        ADD_FAILURE() << "no error for " << file;
+    } catch (const InvalidPicture& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(e.Fault(), PictureFault::kUnsupported) << text << " / " << e.Detail();
+        EXPECT_NE(text.find(reason), std::string::npos) << text;
+        EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+        for (const char* english :
+             {"Unsupported", "data precision", "Sorry", "color conversion", "DNL not"}) {
+            EXPECT_EQ(text.find(english), std::string::npos) << text;
+        }
     }
 }
 
 TEST_F(JpegDecodeTest, ContentThatIsNeitherJpegNorGifIsInvalid) {
     WriteFileBytes(dir / "empty.jpg", "");
-    ExpectInvalid(dir / "empty.jpg", "não é uma imagem JPEG ou GIF");
+    ExpectInvalid(dir / "empty.jpg", PictureFault::kNotAPicture, "não é uma imagem JPEG ou GIF");
     WriteFileBytes(dir / "text.jpg", "hello, this is no picture at all");
-    ExpectInvalid(dir / "text.jpg", "não é uma imagem JPEG ou GIF");
+    ExpectInvalid(dir / "text.jpg", PictureFault::kNotAPicture, "não é uma imagem JPEG ou GIF");
     WriteFileBytes(dir / "png.jpg", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
-    ExpectInvalid(dir / "png.jpg", "não é uma imagem JPEG ou GIF");
+    ExpectInvalid(dir / "png.jpg", PictureFault::kNotAPicture, "não é uma imagem JPEG ou GIF");
     WriteFileBytes(dir / "gif.jpg", "GIF90a"); // not a GIF version
-    ExpectInvalid(dir / "gif.jpg", "não é uma imagem JPEG ou GIF");
+    ExpectInvalid(dir / "gif.jpg", PictureFault::kNotAPicture, "não é uma imagem JPEG ou GIF");
 }
 
 TEST_F(JpegDecodeTest, JpegMarkerFollowedByGarbageIsInvalid) {
     WriteFileBytes(dir / "soi.jpg", "\xFF\xD8");
-    ExpectInvalid(dir / "soi.jpg", "JPEG inválido");
+    ExpectInvalid(dir / "soi.jpg", PictureFault::kDamaged, "está danificado");
     WriteFileBytes(dir / "junk.jpg", "\xFF\xD8 and then some words that are not markers");
-    ExpectInvalid(dir / "junk.jpg", "JPEG inválido");
+    ExpectInvalid(dir / "junk.jpg", PictureFault::kDamaged, "está danificado");
 }
 
 TEST_F(JpegDecodeTest, HeaderOnlyFileIsInvalid) {
@@ -315,7 +338,7 @@ TEST_F(JpegDecodeTest, HeaderOnlyFileIsInvalid) {
     const std::size_t sos = bytes.find("\xFF\xDA");
     ASSERT_NE(sos, std::string::npos);
     WriteFileBytes(dir / "tables.jpg", bytes.substr(0, sos)); // ends before the first scan
-    ExpectInvalid(dir / "tables.jpg", "JPEG inválido");
+    ExpectInvalid(dir / "tables.jpg", PictureFault::kDamaged, "está danificado");
 }
 
 TEST_F(JpegDecodeTest, DataThatFailsAfterAGoodHeaderIsInvalid) {
@@ -329,7 +352,88 @@ TEST_F(JpegDecodeTest, DataThatFailsAfterAGoodHeaderIsInvalid) {
     const std::size_t se = second + 5 + 2 * static_cast<std::size_t>(components) + 1;
     bytes[se] = static_cast<char>(70);
     WriteFileBytes(dir / "badscan2.jpg", bytes);
-    ExpectInvalid(dir / "badscan2.jpg", "JPEG inválido");
+    ExpectInvalid(dir / "badscan2.jpg", PictureFault::kDamaged, "está danificado");
+}
+
+// Overwrites the frame size in the first SOF0 marker.
+std::string WithFrameSize(std::string bytes, int width, int height) {
+    const std::size_t sof = bytes.find("\xFF\xC0");
+    bytes[sof + 5] = static_cast<char>(height >> 8);
+    bytes[sof + 6] = static_cast<char>(height & 0xFF);
+    bytes[sof + 7] = static_cast<char>(width >> 8);
+    bytes[sof + 8] = static_cast<char>(width & 0xFF);
+    return bytes;
+}
+
+// A JPEG with two colour components of no known colour space: valid, but with no
+// conversion to RGB.
+std::string EncodeTwoComponents(int width, int height) {
+    const Bitmap picture = test::MakePattern(width, height);
+    MemoryJpegWriter writer(picture, 2, JCS_UNKNOWN);
+    jpeg_compress_struct& cinfo = writer.cinfo;
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 2);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const std::uint8_t* in = picture.Row(static_cast<int>(cinfo.next_scanline));
+        for (int x = 0; x < width; ++x) {
+            row[2 * x] = in[3 * x];
+            row[2 * x + 1] = in[3 * x + 2];
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    return writer.Finish();
+}
+
+TEST_F(JpegDecodeTest, ValidVariantsWeDoNotReadAreUnsupportedWithAPortugueseReason) {
+    const std::string baseline = ReadFileBytes(MakeJpeg("variant", "-quality 90 -baseline"));
+    const std::size_t sof = baseline.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    // 12-bit samples: an extended sequential frame (SOF1) with precision 12.
+    std::string twelveBit = baseline;
+    twelveBit[sof + 1] = static_cast<char>(0xC1);
+    twelveBit[sof + 4] = 12;
+    // A lossless frame (SOF3).
+    std::string lossless = baseline;
+    lossless[sof + 1] = static_cast<char>(0xC3);
+    // Height 0: the height would follow in a DNL marker after the first scan.
+    std::string dnl = baseline;
+    dnl[sof + 5] = dnl[sof + 6] = 0;
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"12bit.jpg", twelveBit, "precisão de 12 bits"},
+        {"lossless.jpg", lossless, "processo JPEG sem suporte, marcador 0xC3"},
+        {"dnl.jpg", dnl, "altura dada por um marcador DNL"},
+        {"two.jpg", EncodeTwoComponents(24, 16), "espaço de cores sem conversão para RGB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(dir / c.name, c.bytes);
+        ExpectUnsupported(dir / c.name, c.reason);
+    }
+}
+
+TEST_F(JpegDecodeTest, ASideBeyondLibjpegsLimitIsTooLarge) {
+    // 65535 x 1 is far below 100 megapixels, but libjpeg takes no side above 65500.
+    const std::string bytes = ReadFileBytes(MakeJpeg("wide", "-quality 90 -baseline", 16, 16));
+    WriteFileBytes(dir / "wide.jpg", WithFrameSize(bytes, 65535, 1));
+    ExpectInvalid(dir / "wide.jpg", PictureFault::kTooLarge, "um lado com mais de 65500 pixels");
+}
+
+TEST_F(JpegDecodeTest, MemoryThatDoesNotStartAsAJpegIsNotAPicture) {
+    for (const std::string& bytes : {std::string(), std::string("GIF89a and more"),
+                                     std::string("\xFF\xD9 end before start")}) {
+        try {
+            static_cast<void>(DecodeJpeg(test::ToBytes(bytes)));
+            ADD_FAILURE() << "decoded " << bytes;
+        } catch (const InvalidPicture& e) {
+            EXPECT_EQ(e.Fault(), PictureFault::kNotAPicture) << e.Detail();
+        }
+    }
 }
 
 // Encodes a progressive JPEG with libjpeg and the given scan script (cjpeg takes at most 100).
@@ -376,7 +480,7 @@ TEST_F(JpegDecodeTest, TooManyProgressiveScansAreRefused) {
     const fs::path jpg = dir / "scans.jpg";
     WriteFileBytes(jpg, EncodeWithScans(test::MakePattern(16, 16), scans));
     EXPECT_EQ(Djpeg(jpg).Width(), 16); // valid for libjpeg
-    ExpectInvalid(jpg, "too many progressive scans");
+    ExpectUnsupported(jpg, "mais de 500 varreduras progressivas");
 
     // One scan per coefficient band (3 + 3 x 63 = 192) stays within the limit.
     scans.clear();
@@ -390,30 +494,20 @@ TEST_F(JpegDecodeTest, TooManyProgressiveScansAreRefused) {
     EXPECT_TRUE(SamePixels(LoadPicture(jpg), Djpeg(jpg)));
 }
 
-// Overwrites the frame size in the first SOF0 marker.
-std::string WithFrameSize(std::string bytes, int width, int height) {
-    const std::size_t sof = bytes.find("\xFF\xC0");
-    bytes[sof + 5] = static_cast<char>(height >> 8);
-    bytes[sof + 6] = static_cast<char>(height & 0xFF);
-    bytes[sof + 7] = static_cast<char>(width >> 8);
-    bytes[sof + 8] = static_cast<char>(width & 0xFF);
-    return bytes;
-}
-
 TEST_F(JpegDecodeTest, HugeHeaderIsRefusedWithItsSizeBeforeAllocating) {
     const std::string bytes = ReadFileBytes(MakeJpeg("small", "-quality 90 -baseline", 16, 16));
     WriteFileBytes(dir / "huge.jpg", WithFrameSize(bytes, 20000, 20000));
     // 20000 x 20000 x 3 bytes would be 1.2 GB; the refusal comes from the header alone.
-    ExpectInvalid(dir / "huge.jpg", "20000 x 20000");
-    ExpectInvalid(dir / "huge.jpg", "100 megapixels");
+    ExpectInvalid(dir / "huge.jpg", PictureFault::kTooLarge, "20000 x 20000");
+    ExpectInvalid(dir / "huge.jpg", PictureFault::kTooLarge, "100 megapixels");
 }
 
 TEST_F(JpegDecodeTest, LimitIsOneHundredMegapixels) {
     const std::string bytes = ReadFileBytes(MakeJpeg("limit", "-quality 90 -baseline", 16, 16));
     WriteFileBytes(dir / "above.jpg", WithFrameSize(bytes, 10000, 10001));
-    ExpectInvalid(dir / "above.jpg", "10000 x 10001");
+    ExpectInvalid(dir / "above.jpg", PictureFault::kTooLarge, "10000 x 10001");
     // The memory entry point takes the limit as an argument: 16 x 16 = 256 pixels.
-    EXPECT_THROW(DecodeJpeg(test::ToBytes(bytes), 255), InvalidPicture);
+    EXPECT_THROW(static_cast<void>(DecodeJpeg(test::ToBytes(bytes), 255)), InvalidPicture);
     EXPECT_EQ(DecodeJpeg(test::ToBytes(bytes), 256).Width(), 16);
 }
 

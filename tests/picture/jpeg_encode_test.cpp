@@ -82,8 +82,14 @@ TEST(JpegEncode, OutputLargerThanTheFirstGuessGrows) {
 }
 
 TEST(JpegEncode, EmptyPictureIsAnError) {
-    EXPECT_THROW(EncodeJpeg(Bitmap(), 75), Error);
-    EXPECT_THROW(EncodeJpeg(Bitmap(0, 2), 75), Error);
+    EXPECT_THROW(static_cast<void>(EncodeJpeg(Bitmap(), 75)), Error);
+    EXPECT_THROW(static_cast<void>(EncodeJpeg(Bitmap(0, 2), 75)), Error);
+    // The person reads why in Portuguese, never libjpeg's "Empty JPEG image".
+    try {
+        static_cast<void>(EncodeJpeg(Bitmap(0, 2), 75));
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Não foi possível codificar a imagem JPEG: a imagem está vazia.");
+    }
 }
 
 } // namespace
