@@ -91,14 +91,6 @@ private:
     std::array<std::array<double, 256>, 3> table_{};
 };
 
-// The distinct picture values under a block and how many pixels carry each: the ratios
-// depend only on the value, so each is worked out once.
-struct AreaValues {
-    std::vector<PixelKey> keys; // ascending
-    std::vector<std::uint32_t> counts;
-    std::uint64_t total = 0;
-};
-
 struct Area {
     int left = 0;
     int top = 0;
@@ -120,172 +112,225 @@ Area ClipBlock(const Bitmap& picture, long long left, long long top, long long w
     return area;
 }
 
-// Sorts 24-bit keys in two counting passes of 12 bits each.
-void SortKeys(PixelKey* keys, PixelKey* scratch, std::size_t n) {
-    constexpr int kDigitBits = 12;
-    constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
-    std::vector<std::size_t> start(kDigits);
-    PixelKey* from = keys;
-    PixelKey* to = scratch;
-    for (int shift = 0; shift < 24; shift += kDigitBits) {
-        std::fill(start.begin(), start.end(), 0);
-        for (std::size_t i = 0; i < n; ++i) {
-            ++start[(from[i] >> shift) & (kDigits - 1)];
-        }
-        std::size_t sum = 0;
-        for (std::size_t& s : start) {
-            sum += std::exchange(s, sum);
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            to[start[(from[i] >> shift) & (kDigits - 1)]++] = from[i];
-        }
-        std::swap(from, to);
-    }
-    // An even number of passes leaves the result where it started.
-    static_assert(24 / kDigitBits % 2 == 0);
-}
-
-AreaValues CollectValues(const Bitmap& picture, const Area& area, TColor pageBackground) {
-    AreaValues values;
-    if (area.Empty()) {
-        values.keys = {static_cast<PixelKey>((RedOf(pageBackground) << 16) |
-                                             (GreenOf(pageBackground) << 8) |
-                                             BlueOf(pageBackground))};
-        values.counts = {1};
-        values.total = 1;
-        return values;
-    }
-    const std::size_t width = static_cast<std::size_t>(area.right - area.left);
-    const std::size_t n = width * static_cast<std::size_t>(area.bottom - area.top);
-    auto keys = std::make_unique_for_overwrite<PixelKey[]>(n);
-    auto scratch = std::make_unique_for_overwrite<PixelKey[]>(n);
-    PixelKey* out = keys.get();
-    for (int y = area.top; y < area.bottom; ++y) {
-        const std::uint8_t* p = picture.Row(y) + static_cast<std::size_t>(area.left) * 3;
-        for (std::size_t x = 0; x < width; ++x, p += 3) {
-            *out++ = (PixelKey{p[2]} << 16) | (PixelKey{p[1]} << 8) | PixelKey{p[0]};
-        }
-    }
-    SortKeys(keys.get(), scratch.get(), n);
-    for (std::size_t i = 0; i < n;) {
-        std::size_t j = i + 1;
-        while (j < n && keys[j] == keys[i]) {
-            ++j;
-        }
-        values.keys.push_back(keys[i]);
-        values.counts.push_back(static_cast<std::uint32_t>(j - i));
-        i = j;
-    }
-    values.total = n;
-    return values;
-}
-
-// The median of the ratios weighted by pixel counts, without sorting them all: a coarse
-// histogram over 1..21 finds the one or two buckets that hold the middle ranks, and only
-// those ratios are sorted.
-double WeightedMedian(std::span<const double> ratios, std::span<const std::uint32_t> counts,
-                      std::uint64_t total) {
-    constexpr int kBuckets = 4096;
-    constexpr double kPerUnit = kBuckets / 20.0;
-    auto bucketOf = [](double ratio) {
-        return std::clamp(static_cast<int>((ratio - 1.0) * kPerUnit), 0, kBuckets - 1);
-    };
-    std::vector<std::uint64_t> weight(kBuckets);
-    for (std::size_t i = 0; i < ratios.size(); ++i) {
-        weight[static_cast<std::size_t>(bucketOf(ratios[i]))] += counts[i];
-    }
-    const std::uint64_t lowRank = (total - 1) / 2;
-    const std::uint64_t highRank = total / 2;
-    int lowBucket = -1;
-    int highBucket = -1;
-    std::uint64_t before = 0; // pixels in the buckets under lowBucket
-    std::uint64_t seen = 0;
-    for (int b = 0; b < kBuckets && highBucket < 0; ++b) {
-        const std::uint64_t next = seen + weight[static_cast<std::size_t>(b)];
-        if (lowBucket < 0 && next > lowRank) {
-            lowBucket = b;
-            before = seen;
-        }
-        if (next > highRank) {
-            highBucket = b;
-        }
-        seen = next;
-    }
-    // The middle ranks are neighbours, so no filled bucket lies between their two buckets.
-    std::vector<std::pair<double, std::uint32_t>> middle;
-    for (std::size_t i = 0; i < ratios.size(); ++i) {
-        const int b = bucketOf(ratios[i]);
-        if (b == lowBucket || b == highBucket) {
-            middle.emplace_back(ratios[i], counts[i]);
-        }
-    }
-    std::sort(middle.begin(), middle.end());
-    double low = 0;
-    double high = 0;
-    std::uint64_t rank = before;
-    for (const auto& [ratio, count] : middle) {
-        const std::uint64_t end = rank + count;
-        if (lowRank >= rank && lowRank < end) {
-            low = ratio;
-        }
-        if (highRank >= rank && highRank < end) {
-            high = ratio;
-            break;
-        }
-        rank = end;
-    }
-    return (low + high) / 2.0;
-}
-
-class BlockMeasure {
+// The distinct picture values under one block, ascending, and how many pixels carry each:
+// the ratios depend only on the value, so each is worked out once. The buffers stay for the
+// next block: fresh pages are a large part of the cost.
+class AreaValues {
 public:
-    BlockMeasure(AreaValues values, double a) : values_(std::move(values)), a_(a) {
-        const BlendLuminance background(RgbColor(255, 255, 255), a_);
-        background_.reserve(values_.keys.size());
-        for (PixelKey p : values_.keys) {
-            background_.push_back(background.Over(p));
+    void Collect(const Bitmap& picture, const Area& area, TColor pageBackground) {
+        if (area.Empty()) {
+            Reserve(1);
+            keys_[0] = (PixelKey(RedOf(pageBackground)) << 16) |
+                       (PixelKey(GreenOf(pageBackground)) << 8) | PixelKey(BlueOf(pageBackground));
+            counts_[0] = 1;
+            size_ = 1;
+            total_ = 1;
+            return;
         }
+        const std::size_t width = static_cast<std::size_t>(area.right - area.left);
+        const std::size_t n = width * static_cast<std::size_t>(area.bottom - area.top);
+        Reserve(n);
+        PixelKey* out = keys_.get();
+        for (int y = area.top; y < area.bottom; ++y) {
+            const std::uint8_t* p = picture.Row(y) + static_cast<std::size_t>(area.left) * 3;
+            for (std::size_t x = 0; x < width; ++x, p += 3) {
+                *out++ = (PixelKey{p[2]} << 16) | (PixelKey{p[1]} << 8) | PixelKey{p[0]};
+            }
+        }
+        const PixelKey* sorted = SortKeys(keys_.get(), counts_.get(), n);
+        // Runs of equal keys become one key and its count. Writing never overtakes reading,
+        // also when the sorted keys are in the count buffer.
+        std::size_t distinct = 0;
+        for (std::size_t i = 0; i < n;) {
+            const PixelKey key = sorted[i];
+            std::size_t j = i + 1;
+            while (j < n && sorted[j] == key) {
+                ++j;
+            }
+            keys_[distinct] = key;
+            counts_[distinct] = static_cast<std::uint32_t>(j - i);
+            ++distinct;
+            i = j;
+        }
+        size_ = distinct;
+        total_ = n;
     }
 
-    RatioSummary Summary(TColor text) const {
-        const BlendLuminance shown(text, a_);
-        std::vector<double> ratios(values_.keys.size());
-        double worst = 21.0;
-        for (std::size_t i = 0; i < ratios.size(); ++i) {
-            ratios[i] = ContrastRatio(shown.Over(values_.keys[i]), background_[i]);
-            worst = std::min(worst, ratios[i]);
-        }
-        return {RoundToHundredths(worst),
-                RoundToHundredths(WeightedMedian(ratios, values_.counts, values_.total))};
-    }
-
-    double Worst(TColor text) const {
-        const BlendLuminance shown(text, a_);
-        double worst = 21.0;
-        for (std::size_t i = 0; i < values_.keys.size(); ++i) {
-            worst = std::min(worst, ContrastRatio(shown.Over(values_.keys[i]), background_[i]));
-        }
-        return worst;
-    }
+    std::size_t Size() const { return size_; }
+    PixelKey Key(std::size_t i) const { return keys_[i]; }
+    std::uint32_t Count(std::size_t i) const { return counts_[i]; }
+    std::uint64_t Total() const { return total_; }
 
 private:
-    AreaValues values_;
-    double a_;
-    std::vector<double> background_; // luminance of the block's white over each value
+    void Reserve(std::size_t n) {
+        if (n > capacity_) {
+            keys_ = std::make_unique_for_overwrite<PixelKey[]>(n);
+            counts_ = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+            capacity_ = n;
+        }
+    }
+
+    // Sorts 24-bit keys by counting passes of 8 bits, whose 256 bins stay in the first-level
+    // cache; returns where the sorted keys ended up.
+    static const PixelKey* SortKeys(PixelKey* keys, PixelKey* scratch, std::size_t n) {
+        std::array<std::size_t, 256> start{};
+        PixelKey* from = keys;
+        PixelKey* to = scratch;
+        for (int shift = 0; shift < 24; shift += 8) {
+            start.fill(0);
+            for (std::size_t i = 0; i < n; ++i) {
+                ++start[(from[i] >> shift) & 0xFF];
+            }
+            std::size_t sum = 0;
+            for (std::size_t& s : start) {
+                sum += std::exchange(s, sum);
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                to[start[(from[i] >> shift) & 0xFF]++] = from[i];
+            }
+            std::swap(from, to);
+        }
+        return from;
+    }
+
+    std::unique_ptr<PixelKey[]> keys_;
+    std::unique_ptr<std::uint32_t[]> counts_; // also the sort's scratch space
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
+    std::uint64_t total_ = 0;
 };
 
-BlockContrast MeasureBlock(const BlockMeasure& measure, const TStyleState& style,
+// The median is found without sorting every ratio: a coarse histogram over 1..21 finds the
+// one or two buckets that hold the middle ranks, and only the ratios in those are sorted.
+constexpr int kBuckets = 4096;
+
+int BucketOf(double ratio) {
+    constexpr double kPerUnit = kBuckets / 20.0;
+    return std::clamp(static_cast<int>((ratio - 1.0) * kPerUnit), 0, kBuckets - 1);
+}
+
+// The colours shown over one block, all at the block's opacity: its white background, the
+// three text colours summarised, and the candidates for the suggestion.
+struct BlockColours {
+    BlendLuminance background;
+    std::array<BlendLuminance, 3> summarised; // text, link, visited
+    std::vector<BlendLuminance> candidates;
+};
+
+struct BlockRatios {
+    std::array<RatioSummary, 3> summaries; // text, link, visited
+    std::vector<double> candidateWorst;
+};
+
+// Where the median of one colour's ratios lies: the buckets of the two middle ranks and the
+// number of pixels under the first.
+struct MedianBuckets {
+    int low = -1;
+    int high = -1;
+    std::uint64_t before = 0;
+};
+
+BlockRatios MeasureArea(const AreaValues& values, const BlockColours& colours) {
+    constexpr std::size_t kSummarised = 3;
+    std::array<double, kSummarised> worst{21.0, 21.0, 21.0};
+    std::vector<std::array<std::uint64_t, kSummarised>> weight(kBuckets);
+    // A candidate's lowest ratio is only compared, so it is kept as its two terms and
+    // compared by cross-multiplying: no division per value and candidate.
+    struct Terms {
+        double lighter = 1.05;
+        double darker = 0.05;
+    };
+    std::vector<Terms> candidateWorst(colours.candidates.size());
+    // One pass for everything but the median's neighbourhood: the block's luminance at a
+    // value is shared by all the colours over it.
+    for (std::size_t i = 0; i < values.Size(); ++i) {
+        const PixelKey p = values.Key(i);
+        const double block = colours.background.Over(p);
+        for (std::size_t c = 0; c < kSummarised; ++c) {
+            const double ratio = ContrastRatio(colours.summarised[c].Over(p), block);
+            worst[c] = std::min(worst[c], ratio);
+            weight[static_cast<std::size_t>(BucketOf(ratio))][c] += values.Count(i);
+        }
+        for (std::size_t c = 0; c < colours.candidates.size(); ++c) {
+            const double text = colours.candidates[c].Over(p);
+            const double darker = std::min(text, block);
+            const double lighter = std::max(text, block);
+            Terms& w = candidateWorst[c];
+            if ((lighter + 0.05) * w.darker < w.lighter * (darker + 0.05)) {
+                w = {lighter + 0.05, darker + 0.05};
+            }
+        }
+    }
+
+    const std::uint64_t lowRank = (values.Total() - 1) / 2;
+    const std::uint64_t highRank = values.Total() / 2;
+    std::array<MedianBuckets, kSummarised> buckets;
+    for (std::size_t c = 0; c < kSummarised; ++c) {
+        std::uint64_t seen = 0;
+        for (int b = 0; b < kBuckets && buckets[c].high < 0; ++b) {
+            const std::uint64_t next = seen + weight[static_cast<std::size_t>(b)][c];
+            if (buckets[c].low < 0 && next > lowRank) {
+                buckets[c].low = b;
+                buckets[c].before = seen;
+            }
+            if (next > highRank) {
+                buckets[c].high = b;
+            }
+            seen = next;
+        }
+    }
+    // The middle ranks are neighbours, so no filled bucket lies between their buckets: the
+    // ratios in those one or two buckets, sorted, hold both middle ranks.
+    std::array<std::vector<std::pair<double, std::uint32_t>>, kSummarised> middle;
+    for (std::size_t i = 0; i < values.Size(); ++i) {
+        const PixelKey p = values.Key(i);
+        const double block = colours.background.Over(p);
+        for (std::size_t c = 0; c < kSummarised; ++c) {
+            const double ratio = ContrastRatio(colours.summarised[c].Over(p), block);
+            const int b = BucketOf(ratio);
+            if (b == buckets[c].low || b == buckets[c].high) {
+                middle[c].emplace_back(ratio, values.Count(i));
+            }
+        }
+    }
+
+    BlockRatios result;
+    for (std::size_t c = 0; c < kSummarised; ++c) {
+        std::sort(middle[c].begin(), middle[c].end());
+        double low = 0;
+        double high = 0;
+        std::uint64_t rank = buckets[c].before;
+        for (const auto& [ratio, count] : middle[c]) {
+            const std::uint64_t end = rank + count;
+            if (lowRank >= rank && lowRank < end) {
+                low = ratio;
+            }
+            if (highRank < end) {
+                high = ratio;
+                break;
+            }
+            rank = end;
+        }
+        result.summaries[c] = {RoundToHundredths(worst[c]), RoundToHundredths((low + high) / 2)};
+    }
+    for (const Terms& w : candidateWorst) {
+        result.candidateWorst.push_back(w.lighter / w.darker);
+    }
+    return result;
+}
+
+BlockContrast MeasureBlock(const AreaValues& values, const BlockColours& colours,
                            std::span<const TColor> candidates, bool largeText) {
+    const BlockRatios ratios = MeasureArea(values, colours);
     BlockContrast block;
-    block.text = measure.Summary(ReadColour(style.TextHex, "TextHex"));
-    block.link = measure.Summary(ReadColour(style.LinkHex, "LinkHex"));
-    block.visited = measure.Summary(ReadColour(style.VisitedHex, "VisitedHex"));
+    block.text = ratios.summaries[0];
+    block.link = ratios.summaries[1];
+    block.visited = ratios.summaries[2];
     double best = -1;
-    for (TColor candidate : candidates) {
-        const double worst = measure.Worst(candidate);
-        if (worst > best) {
-            best = worst;
-            block.suggestedText = candidate;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        if (ratios.candidateWorst[c] > best) {
+            best = ratios.candidateWorst[c];
+            block.suggestedText = candidates[c];
         }
     }
     block.largeText = largeText;
@@ -355,27 +400,35 @@ ContrastReport MeasureContrast(const Bitmap& composed, const TLayoutSettings& se
                                const TStyleState& style) {
     const TColor pageBackground = ReadColour(style.BackgroundHex, "BackgroundHex");
     const double a = std::clamp(settings.Opaco, 0, 100) / 100.0;
-    const bool largeText = IsLargeText(settings.TextSize, false);
 
     std::vector<TColor> candidates{RgbColor(0, 0, 0), RgbColor(255, 255, 255)};
     for (TColor c : DominantColors(composed, 6)) {
         candidates.push_back(c);
     }
+    // Both blocks have the same opacity, so they share the colour tables.
+    BlockColours colours{BlendLuminance(RgbColor(255, 255, 255), a),
+                         {BlendLuminance(ReadColour(style.TextHex, "TextHex"), a),
+                          BlendLuminance(ReadColour(style.LinkHex, "LinkHex"), a),
+                          BlendLuminance(ReadColour(style.VisitedHex, "VisitedHex"), a)},
+                         {}};
+    for (TColor c : candidates) {
+        colours.candidates.emplace_back(c, a);
+    }
 
-    const BlockMeasure posts(
-        CollectValues(composed,
-                      ClipBlock(composed, settings.HorMen, settings.VerMen, settings.LarMens,
-                                settings.AltMens, settings.Infin_Mens),
-                      pageBackground),
-        a);
-    const BlockMeasure perfil(
-        CollectValues(composed,
-                      ClipBlock(composed, settings.HorPerfil, settings.VerPerfil,
-                                settings.LarPerfil, settings.AltPerfil, settings.Infin_Perfil),
-                      pageBackground),
-        a);
-    return {MeasureBlock(posts, style, candidates, largeText),
-            MeasureBlock(perfil, style, candidates, largeText)};
+    const bool largeText = IsLargeText(settings.TextSize, false);
+    ContrastReport report;
+    AreaValues values;
+    values.Collect(composed,
+                   ClipBlock(composed, settings.HorMen, settings.VerMen, settings.LarMens,
+                             settings.AltMens, settings.Infin_Mens),
+                   pageBackground);
+    report.posts = MeasureBlock(values, colours, candidates, largeText);
+    values.Collect(composed,
+                   ClipBlock(composed, settings.HorPerfil, settings.VerPerfil, settings.LarPerfil,
+                             settings.AltPerfil, settings.Infin_Perfil),
+                   pageBackground);
+    report.perfil = MeasureBlock(values, colours, candidates, largeText);
+    return report;
 }
 
 std::string ContrastReportJson(const ContrastReport& report) {

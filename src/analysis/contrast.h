@@ -52,7 +52,7 @@ struct ContrastReport {
     BlockContrast perfil;
 };
 
-// Measures both blocks over the composed picture ("1image.jpg" before encoding). A block's
+// Measures both blocks over the composed picture (what "1image.jpg" shows). A block's
 // area is its box (down to the picture's bottom when its height is infinite) clipped to the
 // picture; a block wholly outside the picture is measured over the page background colour.
 // Throws std::invalid_argument when a colour text of the style state is not "#RRGGBB".

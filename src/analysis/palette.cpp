@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace pagimar {
@@ -18,12 +19,31 @@ constexpr int CellIndex(int r, int g, int b) {
     return (r << (2 * kLevelBits)) | (g << kLevelBits) | b;
 }
 
+// A large picture is sampled on a square grid of at most this many points: a palette does
+// not need every pixel, and a grid keeps it the same from run to run.
+constexpr std::uint64_t kMaxSamples = 1 << 18;
+
 // Pixel counts and channel sums per grid cell: the sums give each box the exact mean of its
 // pixels instead of the centre of its cells.
 struct Histogram {
     std::array<std::uint32_t, kCells> count{};
-    std::array<std::array<std::uint64_t, 3>, kCells> sum{}; // red, green, blue
+    std::array<std::array<std::uint32_t, 3>, kCells> sum{}; // red, green, blue
 };
+static_assert(kMaxSamples * 255 <= std::numeric_limits<std::uint32_t>::max(),
+              "channel sums must not overflow");
+
+// The smallest step in both directions that keeps the sample within kMaxSamples.
+int SampleStep(int width, int height) {
+    int step = 1;
+    auto samples = [&](int s) {
+        return static_cast<std::uint64_t>((width + s - 1) / s) *
+               static_cast<std::uint64_t>((height + s - 1) / s);
+    };
+    while (samples(step) > kMaxSamples) {
+        ++step;
+    }
+    return step;
+}
 
 // A box of grid cells, bounds inclusive, per axis red, green, blue; always shrunk to the
 // cells in use, so a box whose bounds meet on every axis holds one cell.
@@ -120,11 +140,13 @@ std::vector<TColor> DominantColors(const Bitmap& picture, int count) {
     if (count < 1 || picture.Width() == 0 || picture.Height() == 0) {
         return {};
     }
-    // About 900 KB: on the heap, not the stack.
+    // Half a megabyte: on the heap, not the stack.
     auto histogram = std::make_unique<Histogram>();
-    for (int y = 0; y < picture.Height(); ++y) {
-        const std::uint8_t* p = picture.Row(y);
-        for (int x = 0; x < picture.Width(); ++x, p += 3) {
+    const int step = SampleStep(picture.Width(), picture.Height());
+    for (int y = 0; y < picture.Height(); y += step) {
+        const std::uint8_t* row = picture.Row(y);
+        for (int x = 0; x < picture.Width(); x += step) {
+            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
             const int cell = CellIndex(p[2] >> (8 - kLevelBits), p[1] >> (8 - kLevelBits),
                                        p[0] >> (8 - kLevelBits));
             ++histogram->count[cell];

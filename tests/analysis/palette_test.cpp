@@ -21,16 +21,23 @@ void Fill(Bitmap& picture, int left, int top, int right, int bottom, TColor c) {
     }
 }
 
+// Small pictures are read whole; a large one on a sampling grid, which must not shift a flat
+// area's colour or the order of the shares.
 TEST(DominantColors, FlatColoursComeBackExactlyMostCommonFirst) {
     const TColor sky = RgbColor(20, 120, 221);
     const TColor grass = RgbColor(61, 170, 40);
     const TColor sand = RgbColor(250, 238, 199);
-    Bitmap picture(30, 20);
-    Fill(picture, 0, 0, 30, 10, sky);    // 300 pixels
-    Fill(picture, 0, 10, 30, 20, grass); // 200 after the sand
-    Fill(picture, 20, 10, 30, 20, sand); // 100
-    EXPECT_EQ(DominantColors(picture), (std::vector<TColor>{sky, grass, sand}));
-    EXPECT_EQ(DominantColors(picture, 2).size(), 2u);
+    for (int scale : {1, 40}) {
+        SCOPED_TRACE(scale);
+        const int w = 30 * scale;
+        const int h = 20 * scale;
+        Bitmap picture(w, h);
+        Fill(picture, 0, 0, w, h / 2, sky);          // 3/6
+        Fill(picture, 0, h / 2, w, h, grass);        // 2/6 after the sand
+        Fill(picture, w * 2 / 3, h / 2, w, h, sand); // 1/6
+        EXPECT_EQ(DominantColors(picture), (std::vector<TColor>{sky, grass, sand}));
+        EXPECT_EQ(DominantColors(picture, 2).size(), 2u);
+    }
 }
 
 // Two colours one grid step apart stay apart; colours within one grid cell merge into their
