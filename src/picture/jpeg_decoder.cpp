@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace pagimar {
 
@@ -194,6 +195,10 @@ std::string Hex(int value) {
 } // namespace
 
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
+    return DecodeJpegChecked(data, maxPixels).picture;
+}
+
+LoadedPicture DecodeJpegChecked(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
     DecodeJobOwner owner;
     DecodeJob* job = owner.get();
     if (!ReadHeader(job, data.data(), data.size())) {
@@ -217,7 +222,7 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
     // jpeg_finish_decompress is left out on purpose: every row is decoded at this point, and
     // what follows the last scan in the file (trailing markers or junk) must not make a
     // complete picture fail. jpeg_destroy_decompress releases everything.
-    return picture;
+    return {std::move(picture), job->error.dataLost};
 }
 
 } // namespace pagimar

@@ -2,6 +2,7 @@
 
 #include "picture/bitmap.h"
 #include "picture/decode_limits.h"
+#include "picture/loaded_picture.h"
 
 #include <cstdint>
 #include <span>
@@ -19,9 +20,14 @@ namespace pagimar {
 // variant in Portuguese as the detail; kTooLarge when the header claims more than `maxPixels`
 // pixels (refused before the pixels are allocated) or a side beyond libjpeg's limit; kDamaged
 // when the data is broken, before or while the rows are decoded. std::bad_alloc when libjpeg
-// runs out of memory. A file that merely ends early is libjpeg's warning, not an error: it
-// loads as libjpeg decoded it (the missing part grey).
+// runs out of memory. A file that merely ends early, or whose compressed data is corrupt in
+// places, is libjpeg's warning, not an error: it loads as libjpeg decoded it (the missing
+// part grey).
 [[nodiscard]] Bitmap DecodeJpeg(std::span<const std::uint8_t> data,
                                 std::uint64_t maxPixels = kMaxPicturePixels);
+
+// The same decode, telling also whether libjpeg had to go on past missing or corrupt data.
+[[nodiscard]] LoadedPicture DecodeJpegChecked(std::span<const std::uint8_t> data,
+                                              std::uint64_t maxPixels = kMaxPicturePixels);
 
 } // namespace pagimar

@@ -22,12 +22,17 @@ enum class OwnFailure {
 // setjmp of the function that drives libjpeg, never calls exit(). The code of the error stays
 // in pub.msg_code and its parameters in pub.msg_parm, for the caller to tell the kinds of
 // failure apart. Warnings and trace messages are counted by libjpeg as usual but never
-// printed.
+// printed; warnings that mean lost pixels also set dataLost.
 struct ErrorManager {
     jpeg_error_mgr pub; // first member: libjpeg sees a jpeg_error_mgr*
     std::jmp_buf jump;
     OwnFailure own;
     char message[JMSG_LENGTH_MAX]; // libjpeg's English text, for debugging only
+    // Set when libjpeg warned of data it could not decode and went on: the file ends early,
+    // or its compressed data is corrupt. Warnings about metadata alone (an unknown JFIF
+    // revision, a bad ICC marker) leave the pixels whole and do not set it.
+    bool dataLost;
+    void (*emitMessage)(j_common_ptr, int); // libjpeg's own, which counts the warnings
 };
 
 // Installs the manager into `cinfo->err` (call before jpeg_create_*).

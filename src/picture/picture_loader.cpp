@@ -60,6 +60,10 @@ void ReadToEnd(const std::filesystem::path& file, int fd, std::vector<std::uint8
 } // namespace
 
 Bitmap LoadPicture(const std::filesystem::path& file) {
+    return LoadPictureChecked(file).picture;
+}
+
+LoadedPicture LoadPictureChecked(const std::filesystem::path& file) {
     const UniqueFd fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.Valid()) {
         FailRead(file, errno);
@@ -93,7 +97,10 @@ Bitmap LoadPicture(const std::filesystem::path& file) {
     }
     ReadToEnd(file, fd.Get(), bytes);
     try {
-        return kind == Kind::kGif ? DecodeGif(bytes) : DecodeJpeg(bytes);
+        if (kind == Kind::kGif) {
+            return {DecodeGif(bytes), false};
+        }
+        return DecodeJpegChecked(bytes);
     } catch (const InvalidPicture& e) {
         throw InvalidPicture(e, file);
     }

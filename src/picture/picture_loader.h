@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/bitmap.h"
+#include "picture/loaded_picture.h"
 
 #include <filesystem>
 
@@ -11,5 +12,9 @@ namespace pagimar {
 // Throws FileError when the file cannot be read and InvalidPicture, naming the file, when its
 // content is not a picture we can decode (or claims more than 100 megapixels).
 [[nodiscard]] Bitmap LoadPicture(const std::filesystem::path& file);
+
+// The same load, telling also whether the picture decoded only in part (a JPEG cut short or
+// with corrupt data: the missing part is grey). A GIF is whole or refused.
+[[nodiscard]] LoadedPicture LoadPictureChecked(const std::filesystem::path& file);
 
 } // namespace pagimar

@@ -267,6 +267,14 @@ TEST(GifDecode, ContentDecidesNotTheName) {
     }
 }
 
+TEST(GifDecode, AGifIsNeverIncomplete) {
+    TempDir dir;
+    WriteFileBytes(dir / "whole.gif", WriteGif(8, 8, kPalette, {Stripes(8, 8)}));
+    const LoadedPicture loaded = LoadPictureChecked(dir / "whole.gif");
+    EXPECT_FALSE(loaded.incomplete);
+    EXPECT_TRUE(SamePixels(loaded.picture, Expected(8, 8, Stripes(8, 8), kPalette)));
+}
+
 TEST(GifDecode, Gif87aLoads) {
     const Frame frame = Stripes(6, 6);
     std::string bytes = WriteGif(6, 6, kPalette, {frame}); // no extension: valid as 87a too

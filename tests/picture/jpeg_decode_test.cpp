@@ -100,13 +100,78 @@ TEST_F(JpegDecodeTest, TruncatedFileLoadsAsLibjpegDecodesIt) {
     const fs::path cut = dir / "cut.jpg";
     WriteFileBytes(cut, bytes.substr(0, bytes.size() / 2));
 
-    const Bitmap picture = LoadPicture(cut);
+    const LoadedPicture loaded = LoadPictureChecked(cut);
+    EXPECT_TRUE(loaded.incomplete);
+    const Bitmap& picture = loaded.picture;
+    EXPECT_TRUE(SamePixels(LoadPicture(cut), picture));
     EXPECT_EQ(picture.Width(), 64);
     EXPECT_EQ(picture.Height(), 64);
     // djpeg meets the same warning and fills the rest the same way.
     EXPECT_TRUE(SamePixels(picture, Djpeg(cut)));
     // The top rows are decoded, the bottom ones are libjpeg's flat grey.
     EXPECT_EQ(test::PixelText(picture, 63, 63), "128,128,128");
+}
+
+TEST_F(JpegDecodeTest, TruncatedFixtureIsFlaggedIncompleteAndKeepsItsSize) {
+    // Made by cjpeg from a 64 x 48 pattern and cut after 60% of its bytes.
+    const fs::path fixture =
+        fs::path(PAGIMAR_SOURCE_DIR) / "tests/picture/inputs/jpeg/truncated-64x48.jpg";
+    const LoadedPicture loaded = LoadPictureChecked(fixture);
+    EXPECT_TRUE(loaded.incomplete);
+    EXPECT_TRUE(SamePixels(loaded.picture, Djpeg(fixture)));
+    EXPECT_EQ(test::PixelText(loaded.picture, 63, 47), "128,128,128");
+    EXPECT_NE(test::PixelText(loaded.picture, 0, 0), "128,128,128");
+}
+
+// Inserts `bytes` into the compressed data of the first scan, `fraction` of the way through.
+std::string IntoFirstScan(std::string jpeg, double fraction, const std::string& bytes) {
+    const std::size_t sos = jpeg.find("\xFF\xDA");
+    const std::size_t length = static_cast<unsigned char>(jpeg[sos + 2]) * 256u +
+                               static_cast<unsigned char>(jpeg[sos + 3]);
+    const std::size_t begin = sos + 2 + length;
+    std::size_t at =
+        begin + static_cast<std::size_t>(fraction * static_cast<double>(jpeg.size() - begin));
+    while (static_cast<unsigned char>(jpeg[at - 1]) == 0xFF) { // not inside a stuffed FF 00
+        ++at;
+    }
+    return jpeg.insert(at, bytes);
+}
+
+// `count` bytes of one bits as compressed data holds them (every 0xFF followed by a 0x00).
+std::string StuffedOnes(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += std::string("\xFF\x00", 2);
+    }
+    return out;
+}
+
+TEST_F(JpegDecodeTest, OnlyDataThatCouldNotBeDecodedMakesAPictureIncomplete) {
+    const std::string whole = ReadFileBytes(MakeJpeg("whole", "-quality 90", 64, 64));
+    ASSERT_EQ(whole.substr(6, 5), std::string("JFIF\0", 5));
+    std::string newerJfif = whole;
+    newerJfif[11] = 2; // JFIF 2.x: libjpeg warns, and decodes every pixel
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool incomplete;
+    } cases[] = {
+        {"whole.jpg", whole, false},
+        {"jfif2.jpg", newerJfif, false},
+        {"cut.jpg", whole.substr(0, whole.size() * 3 / 4), true},
+        // A restart marker where none belongs: the data after it is lost.
+        {"marker.jpg", IntoFirstScan(whole, 0.4, "\xFF\xD3"), true},
+        // Sixty-four one bits in the compressed data: no Huffman code of the standard tables.
+        {"ones.jpg", IntoFirstScan(whole, 0.5, StuffedOnes(8)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(dir / c.name, c.bytes);
+        const LoadedPicture loaded = LoadPictureChecked(dir / c.name);
+        EXPECT_EQ(loaded.incomplete, c.incomplete);
+        EXPECT_TRUE(SamePixels(loaded.picture, Djpeg(dir / c.name)));
+        EXPECT_EQ(DecodeJpegChecked(test::ToBytes(c.bytes)).incomplete, c.incomplete);
+    }
 }
 
 // ---- CMYK and YCCK ----

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "picture/bitmap.h"
+
+namespace pagimar {
+
+// A decoded layout picture and whether its file held all of it.
+struct LoadedPicture {
+    Bitmap picture;
+    // The decoder met missing or damaged data and went on (a JPEG cut short, or corrupt
+    // entropy data): the picture has its full size, but what could not be decoded is libjpeg's
+    // flat grey. The person should be told (IncompletePictureMessage).
+    bool incomplete = false;
+};
+
+} // namespace pagimar
