@@ -4,6 +4,8 @@
 #include "export/design_css.h"
 #include "export/markup.h"
 
+#include <cassert>
+#include <utility>
 #include <vector>
 
 namespace pagimar {
@@ -22,10 +24,6 @@ struct VariableGroup {
     std::string selector;
     std::vector<Variable> variables;
 };
-
-std::string Ref(const Variable& v) {
-    return "$(" + v.name + ")";
-}
 
 // Theme Designer shows each group under its description and lets the person change every
 // variable; the sheet uses them only as $(name).
@@ -62,24 +60,34 @@ std::vector<VariableGroup> Variables(const PageModel& m) {
     };
 }
 
-// The tokens in the order Variables() declares them.
+// Each colour and font of the sheet as a reference to its variable.
 CssTokens Tokens(const std::vector<VariableGroup>& groups) {
-    const auto& page = groups[0].variables;
-    const auto& links = groups[1].variables;
-    const auto& posts = groups[2].variables;
-    const auto& profile = groups[3].variables;
+    const auto ref = [&](const std::string& name) {
+        for (const auto& group : groups) {
+            for (const auto& v : group.variables) {
+                if (v.name == name) {
+                    return "$(" + name + ")";
+                }
+            }
+        }
+        assert(!"a variable the sheet uses is not declared");
+        return std::string();
+    };
     CssTokens t;
-    t.background = Ref(page[0]);
-    t.text = Ref(page[1]);
-    t.scrollbar = Ref(page[2]);
-    t.textFont = Ref(page[3]);
-    t.headingFont = Ref(page[4]);
-    t.link = Ref(links[0]);
-    t.visited = Ref(links[1]);
-    t.hoverBackground = Ref(links[2]);
-    t.linkFont = Ref(links[3]);
-    t.posts = {Ref(posts[0]), Ref(posts[1]), Ref(posts[2])};
-    t.profile = {Ref(profile[0]), Ref(profile[1]), Ref(profile[2])};
+    t.background = ref("body.background.color");
+    t.text = ref("body.text.color");
+    t.scrollbar = ref("scrollbar.color");
+    t.textFont = ref("body.font");
+    t.headingFont = ref("heading.font");
+    t.link = ref("link.color");
+    t.visited = ref("link.visited.color");
+    t.hoverBackground = ref("link.hover.color");
+    t.linkFont = ref("link.font");
+    for (const auto& [prefix, block] : {std::pair{"posts", &t.posts}, {"perfil", &t.profile}}) {
+        const std::string p = prefix;
+        *block = {ref(p + ".background.color"), ref(p + ".border.color"),
+                  ref(p + ".scrollbar.track.color")};
+    }
     return t;
 }
 
