@@ -14,7 +14,7 @@ namespace pagimar {
 // them costs a few dozen page faults instead of thousands; in the export's profile those
 // faults were a quarter of the time. Elements made without a value are left uninitialised,
 // so that a decoder that writes every pixel does not pay for a fill first.
-void* AllocatePixels(std::size_t bytes);
+[[nodiscard]] void* AllocatePixels(std::size_t bytes);
 void FreePixels(void* p, std::size_t bytes) noexcept;
 
 template <class T> class PixelAllocator {
@@ -24,7 +24,9 @@ public:
     PixelAllocator() = default;
     template <class U> PixelAllocator(const PixelAllocator<U>&) noexcept {}
 
-    T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+    [[nodiscard]] T* allocate(std::size_t n) {
+        return static_cast<T*>(AllocatePixels(n * sizeof(T)));
+    }
     void deallocate(T* p, std::size_t n) noexcept { FreePixels(p, n * sizeof(T)); }
 
     template <class U> void construct(U* p) noexcept {
@@ -67,17 +69,19 @@ public:
         return *this;
     }
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    bool Empty() const { return height_ == 0; }
-    std::size_t RowBytes() const { return static_cast<std::size_t>(width_) * 3; }
+    [[nodiscard]] int Width() const { return width_; }
+    [[nodiscard]] int Height() const { return height_; }
+    [[nodiscard]] bool Empty() const { return height_ == 0; }
+    [[nodiscard]] std::size_t RowBytes() const { return static_cast<std::size_t>(width_) * 3; }
 
-    std::uint8_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * RowBytes(); }
-    const std::uint8_t* Row(int y) const {
+    [[nodiscard]] std::uint8_t* Row(int y) {
         return pixels_.data() + static_cast<std::size_t>(y) * RowBytes();
     }
-    std::uint8_t* Data() { return pixels_.data(); }
-    const std::uint8_t* Data() const { return pixels_.data(); }
+    [[nodiscard]] const std::uint8_t* Row(int y) const {
+        return pixels_.data() + static_cast<std::size_t>(y) * RowBytes();
+    }
+    [[nodiscard]] std::uint8_t* Data() { return pixels_.data(); }
+    [[nodiscard]] const std::uint8_t* Data() const { return pixels_.data(); }
 
     // New size; every pixel becomes white. Negative sizes count as 0.
     void Resize(int width, int height) {

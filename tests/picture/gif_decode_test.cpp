@@ -42,14 +42,14 @@ int WriteToString(GifFileType* gif, const GifByteType* data, int length) {
     return length;
 }
 
-ColorMapObject* MakeMap(const std::vector<Rgb>& colours) {
+ColorMapObject* MakeMap(const std::vector<Rgb>& colors) {
     int size = 2;
-    while (size < static_cast<int>(colours.size())) {
+    while (size < static_cast<int>(colors.size())) {
         size *= 2;
     }
     std::vector<GifColorType> entries(static_cast<std::size_t>(size), GifColorType{0, 0, 0});
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        entries[i] = GifColorType{colours[i].r, colours[i].g, colours[i].b};
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        entries[i] = GifColorType{colors[i].r, colors[i].g, colors[i].b};
     }
     return GifMakeMapObject(size, entries.data());
 }
@@ -111,14 +111,14 @@ const std::vector<Rgb> kPalette = {
     {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {10, 20, 30}, {200, 100, 50}, {0, 0, 0}, {90, 90, 90},
 };
 
-// A frame whose index at (x, y) is (x + 2y) mod `colours`.
-Frame Stripes(int width, int height, int colours = 7) {
+// A frame whose index at (x, y) is (x + 2y) mod `colors`.
+Frame Stripes(int width, int height, int colors = 7) {
     Frame frame;
     frame.width = width;
     frame.height = height;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            frame.indices.push_back(static_cast<std::uint8_t>((x + 2 * y) % colours));
+            frame.indices.push_back(static_cast<std::uint8_t>((x + 2 * y) % colors));
         }
     }
     return frame;

@@ -272,18 +272,18 @@ std::string EncodeAdobeCmyk(const Bitmap& picture, J_COLOR_SPACE stored) {
     return writer.Finish();
 }
 
-TEST_F(JpegDecodeTest, AdobeCmykHasItsColours) {
+TEST_F(JpegDecodeTest, AdobeCmykHasItsColors) {
     const std::string bytes = EncodeAdobeCmyk(SwatchPicture(), JCS_CMYK);
     ASSERT_NE(bytes.find("Adobe"), std::string::npos);
     ExpectSwatches(DecodeJpeg(test::ToBytes(bytes)), 6);
 }
 
-TEST_F(JpegDecodeTest, AdobeYcckHasItsColours) {
+TEST_F(JpegDecodeTest, AdobeYcckHasItsColors) {
     const std::string bytes = EncodeAdobeCmyk(SwatchPicture(), JCS_YCCK);
     ExpectSwatches(DecodeJpeg(test::ToBytes(bytes)), 6);
 }
 
-TEST_F(JpegDecodeTest, ImageMagickCmykHasItsColours) {
+TEST_F(JpegDecodeTest, ImageMagickCmykHasItsColors) {
     const fs::path ppm = dir / "swatches.ppm";
     const fs::path jpg = dir / "cmyk.jpg";
     test::WritePpm(ppm, SwatchPicture());
