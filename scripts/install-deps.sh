@@ -11,7 +11,7 @@ packages=(
   xvfb xauth imagemagick libjpeg-turbo-progs time
   chromium libxml2-dev
   clang libclang-rt-14-dev
-  xdg-utils
+  xdg-utils qt6-translations-l10n
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
 )
 

@@ -2,10 +2,13 @@
 
 #include "cli/headless_shell.h"
 #include "cli/options.h"
+#include "common/messages.h"
+#include "design/design_file.h"
 #include "workflow/program.h"
 #include "workflow/service_table.h"
 #include "writers/preview_page.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace pagimar::cli {
@@ -19,7 +22,11 @@ With --service it then saves that service's template (blig.txt, blogger.txt, the
 uol.txt or weblogger.txt) and rewrites preview.html without measuring marks.
 
 Options:
-  --set NAME=VALUE   set one design value before the run (may be repeated)
+  --design FILE      load a design file (.pagimar): its settings, style and picture
+                     (PICTURE, when given, replaces the design's picture)
+  --write-design FILE  write the effective design (after every --design and --set)
+  --set NAME=VALUE   set one design value before the run (may be repeated; applies after
+                     any --design)
                        numbers: TextSize AltMens LarMens AltPerfil LarPerfil Opaco HorMen
                                 VerMen HorPerfil VerPerfil HorTit VerTit (within their limits)
                        flags (0/1/true/false): comfundo LinkSub VisSub Infin_Perfil Infin_Mens
@@ -29,6 +36,11 @@ Options:
                        colours (#RRGGBB): BackgroundHex TextHex ScrollbarHex BorderHex LinkHex
                                   VisitedHex HoverHex TitleColor ShadowColor
                        TitleFontSize: 0-1000 (0 = default height)
+  --export KIND=PATH write the design for a service of today, after the picture choice and
+                     before any --service save (may be repeated):
+                       site=FOLDER      a standards page: index.html, style.css, images/
+                       blogger=FILE     a Blogger theme (layouts version 3) to restore
+                       wordpress=FILE   a WordPress block theme, one .zip to upload
   --service NAME     Blig, Blogger, Theblog, Uol or Weblogger (any letter case)
   --help             show this text
 
@@ -51,7 +63,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     try {
         options = ParseOptions(args);
     } catch (const UsageError& e) {
-        err << "pagimar-cli: " << e.text << "\n" << kUsage << "\n";
+        err << "pagimar-cli: " << e.what() << "\n" << kUsage << "\n";
         return kExitUsage;
     }
     if (options.help) {
@@ -59,36 +71,92 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kExitOk;
     }
 
-    HeadlessShell shell(options.settings);
-    Program program(shell);
-    program.style = options.style;
-    program.IniciaForm();
-
-    auto failed = [&] {
-        if (shell.Errors().empty()) {
-            return false;
+    // The designs first, in order, then every --set over them.
+    Design design;
+    try {
+        for (const std::string& file : options.designs) {
+            DesignReadResult read = ReadDesignFile(file);
+            for (const std::string& warning : read.warnings) {
+                err << "pagimar-cli: aviso: " << OneLine(warning) << "\n";
+            }
+            design = std::move(read.design);
         }
-        err << "pagimar-cli: " << OneLine(shell.Errors().front()) << "\n";
-        return true;
-    };
-
-    program.LoadPictureFile(options.picture);
-    if (failed()) {
+    } catch (const Error& e) {
+        err << "pagimar-cli: " << OneLine(e.what()) << "\n";
         return kExitFailed;
     }
-    out << program.ImagesFolder << "/1image.jpg\n";
-    if (options.settings.comfundo) {
-        out << program.ImagesFolder << "/1image_fnd.jpg\n";
+    Options effective;
+    effective.settings = design.settings;
+    effective.style = design.style;
+    for (const std::string& assignment : options.sets) {
+        ApplySetting(assignment, effective);
+    }
+    const std::filesystem::path picture =
+        options.picture.empty() ? design.picture : std::filesystem::path(options.picture);
+    if (picture.empty()) {
+        err << "pagimar-cli: no PICTURE given, and the design names none\n" << kUsage << "\n";
+        return kExitUsage;
+    }
+    if (options.picture.empty() && !PictureExists(design)) {
+        err << "pagimar-cli: " << OneLine(DesignPictureMissingMessage(design.picture)) << "\n";
+        return kExitFailed;
+    }
+    if (!options.writeDesign.empty()) {
+        std::error_code ec;
+        std::filesystem::path absolute = std::filesystem::absolute(picture, ec);
+        try {
+            WriteDesignFile(Design{effective.settings, effective.style, ec ? picture : absolute},
+                            options.writeDesign);
+        } catch (const Error& e) {
+            err << "pagimar-cli: " << OneLine(e.what()) << "\n";
+            return kExitFailed;
+        }
+    }
+
+    HeadlessShell shell(effective.settings, err);
+    Program program(shell);
+    program.style = effective.style;
+    program.IniciaForm();
+
+    auto fail = [&] {
+        const std::string text =
+            shell.Errors().empty() ? std::string("a execução falhou") : shell.Errors().front();
+        err << "pagimar-cli: " << OneLine(text) << "\n";
+        return kExitFailed;
+    };
+    // Every file the run wrote, once each, in the order first written.
+    std::vector<std::filesystem::path> written;
+    auto collectWritten = [&] {
+        for (const std::filesystem::path& file : program.WrittenFiles()) {
+            if (std::find(written.begin(), written.end(), file) == written.end()) {
+                written.push_back(file);
+            }
+        }
+    };
+
+    if (!program.LoadPictureFile(picture)) {
+        return fail();
+    }
+    collectWritten();
+    for (const ExportRequest& request : options.exports) {
+        if (!program.ExportDesign(request.kind, request.path)) {
+            return fail();
+        }
+        collectWritten();
     }
     if (options.service >= 0) {
         shell.Settings().NomeBlog = options.service;
-        program.SalvarBtnClick();
-        if (failed()) {
-            return kExitFailed;
+        if (!program.SalvarBtnClick()) {
+            return fail();
         }
-        out << program.OutputFolder << program.TemplateFileName << "\n";
+        collectWritten();
     }
-    out << PreviewPagePath(program.OutputFolder).string() << "\n";
+    if (!options.writeDesign.empty()) {
+        written.insert(written.begin(), options.writeDesign);
+    }
+    for (const std::filesystem::path& file : written) {
+        out << file.string() << "\n";
+    }
     return kExitOk;
 }
 

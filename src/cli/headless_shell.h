@@ -2,6 +2,7 @@
 
 #include "workflow/shell.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,16 @@ namespace pagimar::cli {
 // errors are collected for the caller to print and no editor is started.
 class HeadlessShell : public Shell {
 public:
-    explicit HeadlessShell(TLayoutSettings settings) : settings_(std::move(settings)) {}
+    HeadlessShell(TLayoutSettings settings, std::ostream& warnings)
+        : settings_(std::move(settings)), warnings_(warnings) {}
 
     TLayoutSettings ReadSettings() override { return settings_; }
     void ShowError(const std::string& text) override { errors_.push_back(text); }
     void ShowInformation(const std::string&) override {}
+    // A run that goes on despite a problem says so on stderr and still succeeds.
+    void ShowWarning(const std::string& text) override {
+        warnings_ << "pagimar-cli: aviso: " << text << "\n";
+    }
     void ShowPage(const std::filesystem::path&) override {}
     void OpenInEditor(const std::filesystem::path&) override {}
     void SetPreviewEnabled(bool) override {}
@@ -23,7 +29,7 @@ public:
     std::optional<std::filesystem::path> ChoosePicture() override { return std::nullopt; }
     std::optional<TColor> ChooseColor(TColor) override { return std::nullopt; }
     std::optional<FontChoice> ChooseFont(const FontChoice&) override { return std::nullopt; }
-    TColor PixelUnderCursor() override { return kInvalidColor; }
+    std::optional<TColor> PixelUnderCursor() override { return kInvalidColor; }
 
     TLayoutSettings& Settings() { return settings_; }
     const std::vector<std::string>& Errors() const { return errors_; }
@@ -31,6 +37,7 @@ public:
 private:
     TLayoutSettings settings_;
     std::vector<std::string> errors_;
+    std::ostream& warnings_;
 };
 
 } // namespace pagimar::cli

@@ -1,14 +1,18 @@
 #include "cli/options.h"
 
+#include "settings/value_text.h"
+#include "style/color_to_hex.h"
 #include "workflow/service_table.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <optional>
 
 namespace pagimar::cli {
 
-const char* const kUsage = "usage: pagimar-cli [--set NAME=VALUE]... [--service NAME] PICTURE";
+const char* const kUsage =
+    "usage: pagimar-cli [--design FILE]... [--set NAME=VALUE]... [--write-design FILE] "
+    "[--export KIND=PATH]... [--service NAME] [PICTURE]";
 
 namespace {
 
@@ -18,24 +22,14 @@ std::string Lower(std::string text) {
     return text;
 }
 
-bool ParseInt(const std::string& text, long long& value) {
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    if (begin != end && *begin == '+') {
-        ++begin;
-    }
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return begin != end && ec == std::errc() && ptr == end;
-}
-
 int ParseIntInRange(const std::string& name, const std::string& value, long long min,
                     long long max) {
-    long long number = 0;
-    if (!ParseInt(value, number) || number < min || number > max) {
-        throw UsageError{name + " must be a whole number from " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", not \"" + value + "\""};
+    const std::optional<long long> number = ReadWholeNumber(value);
+    if (!number || *number < min || *number > max) {
+        throw UsageError(name + " must be a whole number from " + std::to_string(min) + " to " +
+                         std::to_string(max) + ", not \"" + value + "\"");
     }
-    return static_cast<int>(number);
+    return static_cast<int>(*number);
 }
 
 bool ParseFlag(const std::string& name, const std::string& value) {
@@ -46,34 +40,43 @@ bool ParseFlag(const std::string& name, const std::string& value) {
     if (v == "0" || v == "false") {
         return false;
     }
-    throw UsageError{name + " takes 0, 1, true or false, not \"" + value + "\""};
+    throw UsageError(name + " takes 0, 1, true or false, not \"" + value + "\"");
 }
 
-// "#RRGGBB" in either letter case; returns the red, green and blue.
-void ParseRgb(const std::string& name, const std::string& value, int rgb[3]) {
-    auto bad = [&] {
-        return UsageError{name + " takes a colour as #RRGGBB, not \"" + value + "\""};
-    };
-    if (value.size() != 7 || value[0] != '#') {
-        throw bad();
+TColor ParseColor(const std::string& name, const std::string& value) {
+    const std::optional<TColor> color = ReadColorText(value);
+    if (!color) {
+        throw UsageError(name + " takes a colour as #RRGGBB, not \"" + value + "\"");
     }
-    for (int i = 0; i < 3; ++i) {
-        const char* p = value.data() + 1 + 2 * i;
-        auto [ptr, ec] = std::from_chars(p, p + 2, rgb[i], 16);
-        if (ec != std::errc() || ptr != p + 2) {
-            throw bad();
-        }
-    }
+    return *color;
 }
 
-std::string HexText(const int rgb[3]) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string hex = "#";
-    for (int i = 0; i < 3; ++i) {
-        hex += digits[(rgb[i] >> 4) & 0xF];
-        hex += digits[rgb[i] & 0xF];
+const std::string& CheckedText(const std::string& name, const std::string& value) {
+    if (FindControlCharacter(value)) {
+        throw UsageError(name + " may not hold control characters (line feed, carriage return, "
+                                "tab and the like)");
     }
-    return hex;
+    return value;
+}
+
+ExportRequest ParseExport(const std::string& request) {
+    const auto eq = request.find('=');
+    const std::string kind = Lower(request.substr(0, eq));
+    if (eq == std::string::npos || eq + 1 == request.size()) {
+        throw UsageError("--export takes KIND=PATH, not \"" + request + "\"");
+    }
+    const std::string path = request.substr(eq + 1);
+    if (kind == "site") {
+        return {ExportKind::kSite, path};
+    }
+    if (kind == "blogger") {
+        return {ExportKind::kBlogger, path};
+    }
+    if (kind == "wordpress") {
+        return {ExportKind::kWordPress, path};
+    }
+    throw UsageError("unknown export kind \"" + request.substr(0, eq) +
+                     "\" (site, blogger or wordpress)");
 }
 
 } // namespace
@@ -81,7 +84,7 @@ std::string HexText(const int rgb[3]) {
 void ApplySetting(const std::string& assignment, Options& options) {
     const auto eq = assignment.find('=');
     if (eq == std::string::npos || eq == 0) {
-        throw UsageError{"--set takes NAME=VALUE, not \"" + assignment + "\""};
+        throw UsageError("--set takes NAME=VALUE, not \"" + assignment + "\"");
     }
     const std::string name = assignment.substr(0, eq);
     const std::string value = assignment.substr(eq + 1);
@@ -100,7 +103,7 @@ void ApplySetting(const std::string& assignment, Options& options) {
     }
     for (const auto& text : TextFields()) {
         if (name == text.name) {
-            s.*text.field = value;
+            s.*text.field = CheckedText(name, value);
             return;
         }
     }
@@ -109,41 +112,25 @@ void ApplySetting(const std::string& assignment, Options& options) {
             ParseIntInRange(name, value, 0, static_cast<long long>(BorderItems().size()) - 1);
         return;
     }
-    const struct {
-        const char* name;
-        std::string TStyleState::*field;
-    } hexFields[] = {
-        {"BackgroundHex", &TStyleState::BackgroundHex},
-        {"TextHex", &TStyleState::TextHex},
-        {"ScrollbarHex", &TStyleState::ScrollbarHex},
-        {"BorderHex", &TStyleState::BorderHex},
-        {"LinkHex", &TStyleState::LinkHex},
-        {"VisitedHex", &TStyleState::VisitedHex},
-        {"HoverHex", &TStyleState::HoverHex},
-    };
-    for (const auto& hex : hexFields) {
+    for (const auto& hex : StyleColorTextFields()) {
         if (name == hex.name) {
-            int rgb[3];
-            ParseRgb(name, value, rgb);
-            st.*hex.field = HexText(rgb);
+            st.*hex.field = ColorToHex(ParseColor(name, value));
             return;
         }
     }
     if (name == "TitleColor" || name == "ShadowColor") {
-        int rgb[3];
-        ParseRgb(name, value, rgb);
-        (name == "TitleColor" ? st.TitleColor : st.ShadowColor) = RgbColor(rgb[0], rgb[1], rgb[2]);
+        (name == "TitleColor" ? st.TitleColor : st.ShadowColor) = ParseColor(name, value);
         return;
     }
     if (name == "TitleFontName") {
-        st.TitleFontName = value;
+        st.TitleFontName = CheckedText(name, value);
         return;
     }
     if (name == "TitleFontSize") {
         st.TitleFontSize = ParseIntInRange(name, value, 0, 1000);
         return;
     }
-    throw UsageError{"unknown setting \"" + name + "\""};
+    throw UsageError("unknown setting \"" + name + "\"");
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -152,23 +139,31 @@ Options ParseOptions(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size()) {
-                throw UsageError{arg + " needs a value"};
+                throw UsageError(arg + " needs a value");
             }
             return args[++i];
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--set") {
-            ApplySetting(value(), options);
+            // Checked now, so a bad value is a usage error; applied again after any design.
+            options.sets.push_back(value());
+            ApplySetting(options.sets.back(), options);
+        } else if (arg == "--design") {
+            options.designs.push_back(value());
+        } else if (arg == "--write-design") {
+            options.writeDesign = value();
         } else if (arg == "--service") {
             const std::string& name = value();
             options.service = ServiceIndexByName(name);
             if (options.service < 0) {
-                throw UsageError{"unknown service \"" + name +
-                                 "\" (Blig, Blogger, Theblog, Uol or Weblogger)"};
+                throw UsageError("unknown service \"" + name +
+                                 "\" (Blig, Blogger, Theblog, Uol or Weblogger)");
             }
+        } else if (arg == "--export") {
+            options.exports.push_back(ParseExport(value()));
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
-            throw UsageError{"unknown option \"" + arg + "\""};
+            throw UsageError("unknown option \"" + arg + "\"");
         } else {
             if (arg == "--") {
                 if (i + 1 >= args.size()) {
@@ -177,13 +172,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
                 ++i;
             }
             if (!options.picture.empty()) {
-                throw UsageError{"only one PICTURE may be given"};
+                throw UsageError("only one PICTURE may be given");
             }
             options.picture = args[i];
         }
     }
-    if (!options.help && options.picture.empty()) {
-        throw UsageError{"no PICTURE given"};
+    if (!options.help && options.picture.empty() && options.designs.empty()) {
+        throw UsageError("no PICTURE given");
     }
     return options;
 }

@@ -1,25 +1,38 @@
 #pragma once
 
+#include "common/errors.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
+#include "workflow/program.h"
 
 #include <string>
 #include <vector>
 
 namespace pagimar::cli {
 
+// One --export KIND=PATH.
+struct ExportRequest {
+    ExportKind kind;
+    std::string path;
+};
+
 struct Options {
     TLayoutSettings settings;
     TStyleState style;
     int service = -1; // NomeBlog index, -1 without --service
     std::string picture;
+    std::vector<ExportRequest> exports; // in the order given
+    std::vector<std::string> designs;   // --design files, in the order given
+    std::vector<std::string> sets;      // the --set assignments, applied after the designs
+    std::string writeDesign;            // --write-design file, or empty
     bool help = false;
 };
 
 // A bad option, an unknown name or a value outside its limits; the text is the one line
 // shown to the user.
-struct UsageError {
-    std::string text;
+class UsageError : public Error {
+public:
+    explicit UsageError(const std::string& text) : Error(text) {}
 };
 
 // Parses the arguments (without the program name). Throws UsageError.

@@ -97,6 +97,35 @@ std::string IncompletePictureMessage(const std::filesystem::path& file) {
     return "O arquivo " + Quoted(file) + " parece estar incompleto; a parte que falta aparece cinza.";
 }
 
+std::string PictureIsOutputMessage(const std::filesystem::path& picture,
+                                   const std::filesystem::path& outputName) {
+    return "O arquivo " + Quoted(picture) + " é o arquivo " + Quoted(outputName) +
+           " que o programa grava nesta pasta; dê outro nome à imagem do layout.";
+}
+
+std::string SavedStatusMessage(const std::filesystem::path& templateFile,
+                               const std::filesystem::path& imagesFolder) {
+    if (imagesFolder.empty()) {
+        return "Modelo gravado em " + Quoted(templateFile) + ".";
+    }
+    return "Modelo gravado em " + Quoted(templateFile) + "; envie as imagens da pasta " +
+           Quoted(imagesFolder) + " junto com ele.";
+}
+
+std::string ExportedStatusMessage(const std::filesystem::path& target) {
+    return "Exportado para " + Quoted(target) + ".";
+}
+
+std::string DesignPictureMissingMessage(const std::filesystem::path& picture) {
+    return "A imagem do layout " + Quoted(picture) +
+           " que o projeto indica não existe mais; escolha a imagem de novo.";
+}
+
+std::string EditorFailedMessage(const std::filesystem::path& file) {
+    return "O modelo foi gravado em " + Quoted(file) +
+           ", mas o editor de texto não pôde ser aberto; abra o arquivo em um editor de texto.";
+}
+
 std::string DesignFieldMessage(FileAction action, const std::filesystem::path& file,
                                const std::string& field, DesignFault fault) {
     const std::string subject = action == FileAction::kWrite

@@ -29,6 +29,24 @@ std::string MessageForException(const std::exception_ptr& error);
 // The warning for a JPEG that decoded only in part.
 std::string IncompletePictureMessage(const std::filesystem::path& file);
 
+// A picture that is one of the files the program writes beside it.
+std::string PictureIsOutputMessage(const std::filesystem::path& picture,
+                                   const std::filesystem::path& outputName);
+
+// The status line after a save: the template written and the folder of the pictures to
+// upload with it (`imagesFolder` empty when no picture was chosen).
+std::string SavedStatusMessage(const std::filesystem::path& templateFile,
+                               const std::filesystem::path& imagesFolder);
+
+// The status line after a modern export: what was written.
+std::string ExportedStatusMessage(const std::filesystem::path& target);
+
+// The layout picture a design names is gone.
+std::string DesignPictureMissingMessage(const std::filesystem::path& picture);
+
+// The text editor could not be started on the template, or refused to run.
+std::string EditorFailedMessage(const std::filesystem::path& file);
+
 // What is wrong with one value of a design file, or of a design about to be written.
 enum class DesignFault {
     kMissing,   // the key is absent

@@ -2,6 +2,7 @@
 
 #include "common/color.h"
 
+#include <span>
 #include <string>
 
 namespace pagimar {
@@ -21,5 +22,12 @@ struct TStyleState {
     std::string TitleFontName = "Arial";
     int TitleFontSize = 0; // 0 until the title font dialog has been confirmed
 };
+
+// The colour texts of the style state by their names, for the command line and design files.
+struct StyleColorTextSpec {
+    const char* name;
+    std::string TStyleState::*field;
+};
+std::span<const StyleColorTextSpec> StyleColorTextFields();
 
 } // namespace pagimar

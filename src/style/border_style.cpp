@@ -16,10 +16,8 @@ std::optional<std::string> BorderStyleWord(int itemIndex) {
     return std::string(kWords[static_cast<std::size_t>(itemIndex)]);
 }
 
-void TipoBorda(int bordaTipoIndex, std::string& borderStyle) {
-    if (auto word = BorderStyleWord(bordaTipoIndex)) {
-        borderStyle = *word;
-    }
+std::string TipoBorda(int bordaTipoIndex, const std::string& current) {
+    return BorderStyleWord(bordaTipoIndex).value_or(current);
 }
 
 } // namespace pagimar

@@ -6,10 +6,10 @@
 namespace pagimar {
 
 // The CSS border-style word of a BordaTipo item index 0..8; nothing for any other index.
-std::optional<std::string> BorderStyleWord(int itemIndex);
+[[nodiscard]] std::optional<std::string> BorderStyleWord(int itemIndex);
 
-// Stores the word of the chosen item in `borderStyle`; index -1 (or any index outside the
-// list) keeps the current word.
-void TipoBorda(int bordaTipoIndex, std::string& borderStyle);
+// The border style after a choice: the word of the chosen item; index -1 (or any index
+// outside the list) keeps the current word.
+[[nodiscard]] std::string TipoBorda(int bordaTipoIndex, const std::string& current);
 
 } // namespace pagimar

@@ -48,6 +48,19 @@ BrowserView::BrowserView(QWidget* parent)
     // The generated pages are Windows-1252 and do not say so.
     page_->settings()->setDefaultTextEncoding(QStringLiteral("windows-1252"));
     setPage(page_);
+
+    // The view takes the focus only when clicked. When the focused field's tab page is
+    // switched away, Qt passes the focus on to the next widget that takes Tab focus; were
+    // that the view, the page would move its focus to the first link and scroll to it.
+    setFocusPolicy(Qt::ClickFocus);
+    KeepClickFocus();
+    connect(this, &QWebEngineView::loadFinished, this, [this] { KeepClickFocus(); });
+}
+
+void BrowserView::KeepClickFocus() {
+    if (QWidget* proxy = focusProxy()) {
+        proxy->setFocusPolicy(Qt::ClickFocus);
+    }
 }
 
 BrowserView::~BrowserView() {

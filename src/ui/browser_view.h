@@ -22,6 +22,8 @@ public:
     void ShowFile(const std::filesystem::path& file);
 
 private:
+    void KeepClickFocus();
+
     QWebEngineProfile* profile_;
     QWebEnginePage* page_ = nullptr;
 };

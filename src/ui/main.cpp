@@ -1,6 +1,11 @@
+#include "common/version.h"
 #include "ui/main_window.h"
+#include "ui/translations.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdlib>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -15,10 +20,14 @@ int main(int argc, char* argv[]) {
 #endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagimar"));
-    QApplication::setApplicationVersion(QStringLiteral("1.4"));
+    QApplication::setApplicationVersion(QString::fromLatin1(pagimar::kVersion));
     QApplication::setDesktopFileName(QStringLiteral("pagimar"));
+    pagimar::InstallPortugueseTranslations(app);
+
+    QApplication::setOrganizationName(QStringLiteral("Pagimar"));
 
     pagimar::TZuzodored window;
     window.show();
+    window.OpenFromCommandLine(QApplication::arguments());
     return QApplication::exec();
 }

@@ -1,61 +1,53 @@
 #pragma once
 
+#include "design/design.h"
+#include "ui/qt_shell.h"
 #include "workflow/program.h"
-#include "workflow/shell.h"
 
 #include <QMainWindow>
-#include <QString>
-#include <QStringList>
-#include <functional>
-#include <map>
-#include <optional>
-#include <span>
+#include <QMenu>
+#include <memory>
 #include <string>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 
 namespace pagimar {
 
 class BrowserView;
-class NumberFieldEdit;
+class DesignDocument;
+class DesignForm;
+class TRuler;
 
 // The text of the About box: six lines joined by CR alone.
 std::string AboutText();
 
-// The one main window. It owns every control of the design settings, the browser view and
-// the ruler strip, and it is the Shell through which the program's actions reach the user.
-class TZuzodored : public QMainWindow, public Shell {
+// The one main window: the design form's pages, the ruler and the browser view, with the
+// program's actions wired to the form's buttons and the menu.
+class TZuzodored : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Starts a program detached from this one; true when it started.
-    using ProcessStarter = std::function<bool(const QString& program, const QStringList& args)>;
-
     explicit TZuzodored(QWidget* parent = nullptr);
     ~TZuzodored() override;
 
-    Program& program() { return program_; }
+    Program& program() { return *program_; }
+    QtShell& shell() { return *shell_; }
+    DesignForm* form() const { return form_; }
     BrowserView* webBrowser() const { return webBrowser_; }
-    // The editor is started through this; the default is QProcess::startDetached.
-    void SetProcessStarter(ProcessStarter starter) { startProcess_ = std::move(starter); }
-
-    // ---- Shell ----
-    TLayoutSettings ReadSettings() override;
-    void ShowError(const std::string& text) override;
-    void ShowInformation(const std::string& text) override;
-    void ShowPage(const std::filesystem::path& file) override;
-    void OpenInEditor(const std::filesystem::path& file) override;
-    void SetPreviewEnabled(bool enabled) override;
-    void ProcessEvents() override;
-    std::optional<std::filesystem::path> ChoosePicture() override;
-    std::optional<TColor> ChooseColor(TColor initial) override;
-    std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
-    TColor PixelUnderCursor() override;
-    void SetBusy(bool busy) override;
+    TRuler* ruler() const { return ruler_; }
+    TLayoutSettings ReadSettings() const;
+    DesignDocument* document() const { return document_; }
+    // The design the window shows: the controls, the style state and the picture.
+    Design CurrentDesign() const;
+    // Puts a design into the window: every control, the style, the dialogs' memories and the
+    // picture (loaded and previewed when it exists).
+    void ApplyDesign(const Design& design);
+    // Opens a design file as "Abrir projeto..." does, reporting errors in a box; false when
+    // it was refused.
+    bool OpenDesign(const std::filesystem::path& file);
+    // Opens the design file among the program's arguments (a double click in the file
+    // manager passes it); the first argument is the program itself.
+    void OpenFromCommandLine(const QStringList& arguments);
+    // The editor is started through this; the default starts it as a watched child.
+    void SetProcessStarter(QtShell::ProcessStarter starter);
 
     // ---- the window's own operations ----
     void IniciaForm();
@@ -63,48 +55,45 @@ public:
     void SairBtnClick();
     void SobreClick();
     void Manual1Click();
-    // The colour of the screen pixel at (x, y); kInvalidColor when it cannot be read.
-    static TColor DesktopColor(int x, int y);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenu();
-    void BuildPages(QTabWidget* pages);
-    QWidget* BuildConfiguracao();
-    QWidget* BuildLinksTextos();
-    QWidget* BuildDimensao();
-    QWidget* BuildBordas();
-    QWidget* BuildPosicao();
+    void BuildProjectMenu(QMenu* arquivo);
+    void BuildEditMenu();
+    void UpdateProjectState();
+    void NovoClick();
+    void AbrirProjetoClick();
+    bool SalvarProjetoClick();
+    bool SalvarProjetoComoClick();
+    void RecuperarClick();
+    void OfferRecovery();
+    void BuildExportMenu(QMenu* arquivo);
+    void ExportClick(ExportKind kind);
+    void WireButtons();
+    void FollowViewScroll();
+    // The ruler's hair line follows the mouse over the view and hides when it leaves.
+    void FollowMouseWithHairLine();
+    void WatchViewInput();
+    // Preview as you change, dragging blocks in the view, the contrast check.
+    void WireLivePreview();
 
-    // Control factories: each control gets its name as object name and its place in the page.
-    QPushButton* AddButton(QWidget* page, const char* name, const QString& caption, QRect place);
-    QCheckBox* AddCheckBox(QWidget* page, const char* name, const QString& caption, QRect place);
-    QLineEdit* AddTextField(QWidget* page, const char* name, QRect place);
-    NumberFieldEdit* AddNumberField(QWidget* page, const char* name, QRect place);
-    QComboBox* AddChoiceBox(QWidget* page, const char* name, const char* prompt,
-                            std::span<const char* const> items, QRect place);
-    void AddLabel(QWidget* page, const char* name, const QString& caption, QPoint place);
-    // Runs an action from a button: the button takes the focus first, so that a number
-    // field being edited is put within its limits before the action reads it.
-    void Wire(QPushButton* button, void (Program::*action)());
-
-    Program program_;
-    ProcessStarter startProcess_;
-    int busyDepth_ = 0;
-    bool placed_ = false;
-    QString lastPicture_;
-
-    QTabWidget* tabela_ = nullptr;
-    QWidget* ruler_ = nullptr;
+    DesignForm* form_ = nullptr;
+    TRuler* ruler_ = nullptr;
     BrowserView* webBrowser_ = nullptr;
-    QPushButton* previewBtn_ = nullptr;
-    QComboBox* nomeBlog_ = nullptr;
-    QComboBox* bordaTipo_ = nullptr;
-    std::map<std::string, NumberFieldEdit*> numberFields_;
-    std::map<std::string, QCheckBox*> flagFields_;
-    std::map<std::string, QLineEdit*> textFields_;
+    std::unique_ptr<QtShell> shell_;
+    std::unique_ptr<Program> program_;
+    bool placed_ = false;
+    DesignDocument* document_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QAction* recoverAction_ = nullptr;
+
+    // ---- live preview (WireLivePreview) ----
+    // ---- end of live preview ----
 };
 
 } // namespace pagimar

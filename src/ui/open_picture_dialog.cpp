@@ -1,6 +1,8 @@
 #include "ui/open_picture_dialog.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -40,7 +42,21 @@ OpenPictureDialog::OpenPictureDialog(QWidget* parent)
         grid->addWidget(pane, 1, grid->columnCount(), grid->rowCount() - 1, 1);
     }
     connect(this, &QFileDialog::currentChanged, this, &OpenPictureDialog::ShowPreview);
+    // A name typed into the file name field (or set by selectFile) does not change the
+    // list's current item, so the pane follows the field as well.
+    if (auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        connect(nameField, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!text.isEmpty()) {
+                ShowPreview(QDir(directory()).absoluteFilePath(text));
+            }
+        });
+    }
     ShowPreview(QString());
+}
+
+void OpenPictureDialog::Preselect(const QString& file) {
+    selectFile(file);
+    ShowPreview(file);
 }
 
 void OpenPictureDialog::ShowPreview(const QString& file) {

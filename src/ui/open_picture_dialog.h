@@ -14,6 +14,9 @@ class OpenPictureDialog : public QFileDialog {
 public:
     explicit OpenPictureDialog(QWidget* parent = nullptr);
 
+    // Selects a file to start on, with its preview shown at once.
+    void Preselect(const QString& file);
+
     // What the preview pane shows now: the picture's size in pixels, or empty.
     QSize PreviewPictureSize() const { return previewSize_; }
 

@@ -1,20 +1,26 @@
 #include "workflow/program.h"
 
 #include "common/errors.h"
+#include "common/messages.h"
+#include "export/blogger_theme.h"
+#include "export/page_model.h"
+#include "export/site_export.h"
 #include "picture/export.h"
 #include "picture/picture_loader.h"
 #include "style/border_style.h"
 #include "style/color_to_hex.h"
+#include "workflow/picture_layout.h"
 #include "workflow/service_table.h"
 #include "writers/preview_page.h"
 
+#include <cerrno>
 #include <system_error>
 
 namespace pagimar {
 
 namespace {
 
-constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+constexpr const char* kManualName = "manual.htm";
 
 // The three lines of the background-colour message, joined by CR alone.
 constexpr const char* kPickBackgroundMessage =
@@ -32,38 +38,93 @@ private:
     Shell& shell_;
 };
 
+// Marks the program busy for one action; refuses a second one while the first runs.
+class ActionGuard {
+public:
+    explicit ActionGuard(bool& busy) : busy_(busy), entered_(!busy) { busy_ = true; }
+    ~ActionGuard() {
+        if (entered_) {
+            busy_ = false;
+        }
+    }
+    ActionGuard(const ActionGuard&) = delete;
+    ActionGuard& operator=(const ActionGuard&) = delete;
+    bool Entered() const { return entered_; }
+
+private:
+    bool& busy_;
+    bool entered_;
+};
+
+// The folder of a file given by any path, made absolute against the current directory.
+std::filesystem::path AbsoluteFolderOf(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    if (ec) {
+        absolute = file;
+    }
+    return absolute.parent_path() / "";
+}
+
+// The view is always handed an absolute path: a bare "preview.html" would be read by the
+// browser as a file at the root of the file system.
+std::filesystem::path ForView(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    return ec ? file : absolute;
+}
+
 } // namespace
 
 Program::Program(Shell& shell) : shell_(shell) {}
 
-std::filesystem::path Program::IniciaForm() {
+void Program::IniciaForm(const std::filesystem::path& installedData) {
     std::error_code ec;
     std::filesystem::path current = std::filesystem::current_path(ec);
-    ProgramFolder = ec ? std::string() : current.string();
-    WorkingPicture.Clear();
-    return ManualPath();
+    programFolder_ = ec ? std::filesystem::path() : current;
+    installedData_ = installedData;
+    workingPicture_.Clear();
 }
 
-std::filesystem::path Program::ManualPath() const {
-    return std::filesystem::path(ProgramFolder) / "manual.htm";
+std::optional<std::filesystem::path> Program::ManualPath() const {
+    std::error_code ec;
+    for (const std::filesystem::path& folder : {programFolder_, installedData_}) {
+        if (folder.empty()) {
+            continue;
+        }
+        std::filesystem::path manual = folder / kManualName;
+        if (std::filesystem::is_regular_file(manual, ec)) {
+            return manual;
+        }
+    }
+    return std::nullopt;
 }
 
 bool Program::RunAction(const std::function<void()>& action) {
+    ActionGuard guard(busy_);
+    if (!guard.Entered()) {
+        return false;
+    }
+    if (beforeAction_) {
+        beforeAction_();
+    }
+    written_.clear();
+    shell_.SetInputEnabled(false);
+    bool done = false;
     try {
         action();
-        return true;
-    } catch (const std::exception& e) {
-        shell_.ShowError(e.what());
+        done = true;
     } catch (...) {
-        shell_.ShowError("Erro inesperado.");
+        shell_.ShowError(MessageForException(std::current_exception()));
     }
-    return false;
+    shell_.SetInputEnabled(true);
+    return done;
 }
 
 // ---- picture choice ----
 
-void Program::ExtrairImagem() {
-    RunAction([this] {
+bool Program::ExtrairImagem() {
+    return RunAction([this] {
         shell_.SetPreviewEnabled(true);
         std::optional<std::filesystem::path> file = shell_.ChoosePicture();
         if (!file) {
@@ -74,6 +135,13 @@ void Program::ExtrairImagem() {
     });
 }
 
+void Program::ClearPicture() {
+    workingPicture_.Clear();
+    pictureFile_.clear();
+    outputFolder_.clear();
+    imagesFolder_.clear();
+}
+
 bool Program::LoadPictureFile(const std::filesystem::path& file) {
     return RunAction([this, &file] {
         shell_.SetPreviewEnabled(true);
@@ -81,60 +149,100 @@ bool Program::LoadPictureFile(const std::filesystem::path& file) {
     });
 }
 
+void Program::RefuseOutputNames(const std::filesystem::path& picture,
+                                const std::filesystem::path& folder) const {
+    // Compared as files, not as names: another spelling, a link or a letter case that the
+    // file system ignores still names the same file.
+    std::vector<std::filesystem::path> outputs = {PreviewPagePath(folder.string())};
+    for (int i = 0;; ++i) {
+        std::optional<ServiceEntry> service = ServiceForIndex(i);
+        if (!service) {
+            break;
+        }
+        outputs.push_back(folder / service->templateFileName);
+    }
+    outputs.push_back(folder / "images" / kComposedPictureName);
+    outputs.push_back(folder / "images" / kStripPictureName);
+    for (const std::filesystem::path& output : outputs) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(picture, output, ec) && !ec) {
+            throw Error(PictureIsOutputMessage(picture, output.filename()));
+        }
+    }
+}
+
 void Program::LoadAndPreview(const std::filesystem::path& file) {
     BusyCursor busy(shell_);
+    const std::filesystem::path folder = AbsoluteFolderOf(file);
+    RefuseOutputNames(file, folder);
     // Decode into a new picture first: a file that cannot be decoded leaves the earlier
     // picture, the folders and the files as they were.
-    Bitmap picture;
+    struct {
+        Bitmap picture;
+        bool incomplete = false;
+    } loaded;
     try {
-        picture = LoadPicture(file);
+        loaded.picture = LoadPicture(file);
     } catch (const InvalidPicture& e) {
         throw InvalidPicture(e, file);
     }
     shell_.ProcessEvents();
 
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(file, ec);
-    if (ec) {
-        absolute = file;
+    workingPicture_ = std::move(loaded.picture);
+    pictureFile_ = file;
+    outputFolder_ = folder;
+    imagesFolder_ = folder / "images";
+    if (loaded.incomplete) {
+        shell_.ShowWarning(IncompletePictureMessage(file));
     }
-    WorkingPicture = std::move(picture);
-    std::string folder = absolute.parent_path().string();
-    OutputFolder = folder.empty() || folder.back() == kSeparator ? folder : folder + kSeparator;
-    ImagesFolder = OutputFolder + "images";
-    if (!std::filesystem::is_directory(ImagesFolder, ec)) {
-        // A folder that cannot be created shows up as the picture write's error.
-        std::filesystem::create_directory(ImagesFolder, ec);
-    }
+    EnsureImagesFolder();
     // The preview writes the pictures itself; exporting here as well would only write the
     // same bytes twice.
     Preview();
 }
 
+void Program::EnsureImagesFolder() {
+    std::error_code ec;
+    if (std::filesystem::is_directory(imagesFolder_, ec)) {
+        return;
+    }
+    if (!std::filesystem::create_directory(imagesFolder_, ec) || ec) {
+        throw FileError(FileAction::kCreateFolder, imagesFolder_, ec ? ec.value() : EEXIST);
+    }
+}
+
+void Program::ExportPictures(const TLayoutSettings& settings) {
+    EnsureImagesFolder();
+    std::vector<std::filesystem::path> files =
+        EscreveImg(workingPicture_, settings, style, imagesFolder_,
+                   [this] { shell_.ProcessEvents(); });
+    written_.insert(written_.end(), files.begin(), files.end());
+}
+
 // ---- preview and save ----
 
-void Program::PreviewBtnClick() {
-    RunAction([this] {
+bool Program::PreviewBtnClick() {
+    return RunAction([this] {
         BusyCursor busy(shell_);
         Preview();
     });
 }
 
 void Program::Preview() {
-    if (WorkingPicture.Empty()) {
-        shell_.ShowError(kNoPictureMessage);
-        return;
+    if (workingPicture_.Empty()) {
+        throw Refusal(kNoPictureMessage);
     }
     const TLayoutSettings settings = shell_.ReadSettings();
     auto processEvents = [this] { shell_.ProcessEvents(); };
-    EscreveImg(WorkingPicture, settings, style, ImagesFolder, processEvents);
-    TipoBorda(settings.BordaTipo, style.BorderStyle);
-    CriarPagina(kModePreview, PageInputs{settings, style}, OutputFolder, processEvents);
-    shell_.ShowPage(PreviewPagePath(OutputFolder));
+    ExportPictures(settings);
+    style.BorderStyle = TipoBorda(settings.BordaTipo, style.BorderStyle);
+    CriarPagina(kModePreview, PageInputs{settings, style}, outputFolder_.string(), processEvents);
+    written_.push_back(PreviewPagePath(outputFolder_.string()));
+    shell_.ShowPage(ForView(PreviewPagePath(outputFolder_.string())));
 }
 
-void Program::SalvarBtnClick() {
-    RunAction([this] {
+bool Program::SalvarBtnClick() {
+    return RunAction([this] {
         BusyCursor busy(shell_);
         Save();
     });
@@ -145,88 +253,140 @@ void Program::Save() {
     const PageInputs inputs{settings, style};
     LineList lines;
     std::optional<ServiceEntry> service = ServiceForIndex(settings.NomeBlog);
-    TemplateFileName = service ? service->templateFileName : "";
+    templateFileName_ = service ? service->templateFileName : "";
     if (!service) {
-        shell_.ShowError(kNoServiceMessage);
-        return;
+        throw Refusal(kNoServiceMessage);
+    }
+    // The template must point at pictures that match it: with a picture loaded, the
+    // pictures are composed afresh from the settings the template is written with. A
+    // failed export stops the save before anything else is written.
+    if (!workingPicture_.Empty()) {
+        ExportPictures(settings);
     }
     service->writer(inputs, lines);
-    const std::filesystem::path templatePath(OutputFolder + TemplateFileName);
+    const std::filesystem::path templatePath = outputFolder_ / templateFileName_;
     SaveLineList(lines, templatePath);
-    CriarPagina(kModeIndex, inputs, OutputFolder, [this] { shell_.ProcessEvents(); });
-    shell_.ShowPage(PreviewPagePath(OutputFolder));
-    try {
-        shell_.OpenInEditor(templatePath);
-    } catch (...) {
-        // The editor is a separate program; not being able to start it is not reported.
-    }
-    WorkingPicture.Clear();
+    written_.push_back(templatePath);
+    CriarPagina(kModeIndex, inputs, outputFolder_.string(), [this] { shell_.ProcessEvents(); });
+    written_.push_back(PreviewPagePath(outputFolder_.string()));
+    shell_.ShowPage(ForView(PreviewPagePath(outputFolder_.string())));
+    shell_.ShowStatus(SavedStatusMessage(ForView(templatePath),
+                                         imagesFolder_.empty() ? imagesFolder_
+                                                               : ForView(imagesFolder_)));
+    shell_.OpenInEditor(ForView(templatePath));
+    workingPicture_.Clear();
     shell_.SetPreviewEnabled(false);
+}
+
+// ---- modern exports ----
+
+bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target) {
+    return RunAction([this, kind, &target] {
+        if (workingPicture_.Empty()) {
+            throw Refusal(kNoPictureMessage);
+        }
+        BusyCursor busy(shell_);
+        TLayoutSettings settings = shell_.ReadSettings();
+        ExportPictures(settings);
+        // The exports carry the border chosen now; the old templates keep theirs until the
+        // next preview.
+        TStyleState current = style;
+        current.BorderStyle = TipoBorda(settings.BordaTipo, style.BorderStyle);
+        ComposedPictures pictures;
+        pictures.picture = imagesFolder_ / kComposedPictureName;
+        if (settings.comfundo) {
+            pictures.strip = imagesFolder_ / kStripPictureName;
+        }
+        pictures.width = workingPicture_.Width();
+        pictures.height = workingPicture_.Height();
+        const PageModel model = BuildPageModel(settings, current, pictures);
+        switch (kind) {
+        case ExportKind::kSite: {
+            std::vector<std::filesystem::path> files = ExportSite(model, target);
+            written_.insert(written_.end(), files.begin(), files.end());
+            break;
+        }
+        case ExportKind::kBlogger:
+            ExportBloggerTheme(model, target);
+            written_.push_back(target);
+            break;
+        case ExportKind::kWordPress:
+            throw Error("A exportação para o WordPress ainda não está disponível.");
+        }
+        shell_.ShowStatus(ExportedStatusMessage(ForView(target)));
+        if (kind == ExportKind::kSite) {
+            shell_.ShowPage(ForView(target / "index.html"));
+        }
+    });
 }
 
 // ---- pickers ----
 
-std::optional<TColor> Program::RunColourDialog() {
+std::optional<TColor> Program::RunColorDialog() {
     // One dialog serves every colour button: it opens on the colour chosen last with any.
-    std::optional<TColor> colour = shell_.ChooseColor(colorDialogColor);
-    if (colour) {
-        colorDialogColor = *colour;
+    std::optional<TColor> color = shell_.ChooseColor(colorDialogColor);
+    if (color) {
+        colorDialogColor = *color;
     }
-    return colour;
+    return color;
 }
 
-void Program::ChooseColourText(std::string& target) {
-    RunAction([this, &target] {
-        if (std::optional<TColor> colour = RunColourDialog()) {
-            target = ColorToHex(*colour);
+bool Program::ChooseColorText(std::string& target) {
+    return RunAction([this, &target] {
+        if (std::optional<TColor> color = RunColorDialog()) {
+            target = ColorToHex(*color);
         }
     });
 }
 
-void Program::cortextoClick() {
-    ChooseColourText(style.TextHex);
+bool Program::cortextoClick() {
+    return ChooseColorText(style.TextHex);
 }
-void Program::corbarraClick() {
-    ChooseColourText(style.ScrollbarHex);
+bool Program::corbarraClick() {
+    return ChooseColorText(style.ScrollbarHex);
 }
-void Program::CorLinkClick() {
-    ChooseColourText(style.LinkHex);
+bool Program::CorLinkClick() {
+    return ChooseColorText(style.LinkHex);
 }
-void Program::CorVisClick() {
-    ChooseColourText(style.VisitedHex);
+bool Program::CorVisClick() {
+    return ChooseColorText(style.VisitedHex);
 }
-void Program::FndLnkClick() {
-    ChooseColourText(style.HoverHex);
+bool Program::FndLnkClick() {
+    return ChooseColorText(style.HoverHex);
 }
-void Program::BordaCorBtoClick() {
-    ChooseColourText(style.BorderHex);
+bool Program::BordaCorBtoClick() {
+    return ChooseColorText(style.BorderHex);
 }
 
-void Program::SombraBtoClick() {
-    RunAction([this] {
-        if (std::optional<TColor> colour = RunColourDialog()) {
-            style.ShadowColor = *colour;
+bool Program::SombraBtoClick() {
+    return RunAction([this] {
+        if (std::optional<TColor> color = RunColorDialog()) {
+            style.ShadowColor = *color;
         }
     });
 }
 
-void Program::FonteTituloClick() {
-    RunAction([this] {
+bool Program::FonteTituloClick() {
+    return RunAction([this] {
         std::optional<FontChoice> font = shell_.ChooseFont(fontDialogFont);
         if (!font) {
             return;
         }
         fontDialogFont = *font;
-        style.TitleColor = font->colour;
+        style.TitleColor = font->color;
         style.TitleFontName = font->faceName;
         style.TitleFontSize = font->pointSize;
     });
 }
 
-void Program::corimgClick() {
-    RunAction([this] {
+bool Program::corimgClick() {
+    return RunAction([this] {
         shell_.ShowInformation(kPickBackgroundMessage);
-        style.BackgroundHex = ColorToHex(shell_.PixelUnderCursor());
+        const std::optional<TColor> pixel = shell_.PixelUnderCursor();
+        if (!pixel) {
+            return;
+        }
+        style.BackgroundHex = ColorToHex(*pixel);
         BusyCursor busy(shell_);
         Preview();
     });

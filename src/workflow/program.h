@@ -6,62 +6,110 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pagimar {
 
 // The state of one running program and its actions. Every action talks to the person
 // only through the Shell it was given; errors that escape an action are shown as the
 // error box and the state stays usable.
+//
+// One action at a time: an action that is started while another one runs (a click handled
+// in the pending-events pass of a long preview, say) is refused and does nothing, so the
+// files on disk are always those of the last action that completed.
+// The modern exports.
+enum class ExportKind { kSite, kBlogger, kWordPress };
+
 class Program {
 public:
     explicit Program(Shell& shell);
 
     // ---- state ----
     TStyleState style;
-    std::string ProgramFolder;
-    std::string OutputFolder; // ends with the separator, or empty
-    std::string ImagesFolder; // OutputFolder + "images", or empty
-    std::string TemplateFileName;
-    Bitmap WorkingPicture;
     TColor colorDialogColor = 0;                         // the colour dialog's memory
     FontChoice fontDialogFont{"Arial", 28, 0x00FF0000u}; // the font dialog's memory
 
+    const std::filesystem::path& ProgramFolder() const { return programFolder_; }
+    // The chosen picture's folder, or empty before the first picture choice.
+    const std::filesystem::path& OutputFolder() const { return outputFolder_; }
+    // OutputFolder / "images", or empty.
+    const std::filesystem::path& ImagesFolder() const { return imagesFolder_; }
+    // The template file of the last save, or empty.
+    const std::string& TemplateFileName() const { return templateFileName_; }
+    const Bitmap& WorkingPicture() const { return workingPicture_; }
+    // The layout picture file of the last picture choice, or empty.
+    const std::filesystem::path& PictureFile() const { return pictureFile_; }
+    // Every file the last action wrote, in the order written.
+    const std::vector<std::filesystem::path>& WrittenFiles() const { return written_; }
+    // Whether an action is running now.
+    bool Busy() const { return busy_; }
+
     // ---- start-up ----
-    // Records the current directory as ProgramFolder; returns the manual's path.
-    std::filesystem::path IniciaForm();
-    std::filesystem::path ManualPath() const;
+    // Records the current directory as ProgramFolder. `installedData` is the folder the
+    // installed program keeps its manual in, looked in when the current folder has none.
+    void IniciaForm(const std::filesystem::path& installedData = {});
+    // The manual: "manual.htm" in ProgramFolder, else in the installed data folder; nothing
+    // when neither has it.
+    std::optional<std::filesystem::path> ManualPath() const;
 
-    // ---- actions (each catches its own errors and shows them) ----
-    void ExtrairImagem();
-    void PreviewBtnClick();
-    void SalvarBtnClick();
-    void cortextoClick();
-    void corbarraClick();
-    void CorLinkClick();
-    void CorVisClick();
-    void FndLnkClick();
-    void BordaCorBtoClick();
-    void SombraBtoClick();
-    void FonteTituloClick();
-    void corimgClick();
+    // ---- actions: each catches its own errors, shows them and returns whether it did
+    // its work ----
+    bool ExtrairImagem();
+    bool PreviewBtnClick();
+    bool SalvarBtnClick();
+    bool cortextoClick();
+    bool corbarraClick();
+    bool CorLinkClick();
+    bool CorVisClick();
+    bool FndLnkClick();
+    bool BordaCorBtoClick();
+    bool SombraBtoClick();
+    bool FonteTituloClick();
+    bool corimgClick();
 
-    // Loads a picture file without a dialog (the command line front end). Returns false and
-    // shows the error when it fails.
+    // Writes the design for a service of today: a standards page into a folder, a Blogger
+    // theme or a WordPress theme into a file. The pictures are composed afresh first, as a
+    // preview would; refused while no picture is loaded.
+    bool ExportDesign(ExportKind kind, const std::filesystem::path& target);
+
+    // Forgets the layout picture (a design without one): the state of a fresh start.
+    void ClearPicture();
+
+    // Loads a picture file without a dialog (the command line front end).
     bool LoadPictureFile(const std::filesystem::path& file);
 
-    // Runs `action`; an error that escapes it is shown through the shell's error box.
-    // Returns false when an error was shown.
+    // Runs before every action, on the window's thread: lets a background preview finish or
+    // stop first, so that no two runs ever write the same files at once.
+    void SetBeforeAction(std::function<void()> hook) { beforeAction_ = std::move(hook); }
+
+    // Runs `action` as one action: refused while another runs; an error that escapes it is
+    // shown through the shell's error box. Returns false when refused or when it failed.
     bool RunAction(const std::function<void()>& action);
 
 private:
-    std::optional<TColor> RunColourDialog();
-    void ChooseColourText(std::string& target);
+    std::optional<TColor> RunColorDialog();
+    bool ChooseColorText(std::string& target);
     void LoadAndPreview(const std::filesystem::path& file);
+    void RefuseOutputNames(const std::filesystem::path& picture,
+                           const std::filesystem::path& folder) const;
+    void EnsureImagesFolder();
+    void ExportPictures(const TLayoutSettings& settings);
     void Preview();
     void Save();
 
     Shell& shell_;
+    std::filesystem::path programFolder_;
+    std::filesystem::path installedData_;
+    std::filesystem::path outputFolder_;
+    std::filesystem::path imagesFolder_;
+    std::string templateFileName_;
+    Bitmap workingPicture_;
+    std::filesystem::path pictureFile_;
+    std::vector<std::filesystem::path> written_;
+    bool busy_ = false;
+    std::function<void()> beforeAction_;
 };
 
 constexpr const char* kNoPictureMessage = "Selecione a imagem do Template";

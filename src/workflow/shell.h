@@ -13,7 +13,7 @@ namespace pagimar {
 struct FontChoice {
     std::string faceName;
     int pointSize = 0;
-    TColor colour = 0;
+    TColor color = 0;
 };
 
 // The one way an action reaches the person. The window implements it with Qt, the command
@@ -41,10 +41,19 @@ public:
     virtual std::optional<TColor> ChooseColor(TColor initial) = 0;
     // The font dialog, opened on `initial`: the chosen font, or nothing when cancelled.
     virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) = 0;
-    // The colour of the screen pixel under the mouse cursor; kInvalidColor on failure.
-    virtual TColor PixelUnderCursor() = 0;
+    // The colour of the pixel the person points at once the notice is closed; kInvalidColor
+    // when it cannot be read, nothing when the person cancels.
+    virtual std::optional<TColor> PixelUnderCursor() = 0;
     // Shows or hides the busy cursor while an action works.
     virtual void SetBusy(bool busy) { (void)busy; }
+    // Tells the person about something that went partly wrong while the action went on
+    // (a picture that decoded only in part).
+    virtual void ShowWarning(const std::string& text) { ShowInformation(text); }
+    // Turns off (and back on) every control that could start another action while one
+    // runs; painting goes on.
+    virtual void SetInputEnabled(bool enabled) { (void)enabled; }
+    // A short line about what an action did (the files a save wrote); not modal.
+    virtual void ShowStatus(const std::string& text) { (void)text; }
 };
 
 } // namespace pagimar

@@ -107,6 +107,19 @@ TEST(Cli, BadCommandLinesExitWithTwo) {
         {{"--service", "Tumblr", "x.jpg"}, "unknown service"},
         {{"--service"}, "needs a value"},
         {{"a.jpg", "b.jpg"}, "only one PICTURE"},
+        // Values that only look like numbers or colours.
+        {{"--set", "TitleFontSize=+-0", "x.jpg"}, "TitleFontSize must be a whole number"},
+        {{"--set", "HorMen=--3", "x.jpg"}, "HorMen must be a whole number"},
+        {{"--set", "HorMen= 3", "x.jpg"}, "HorMen must be a whole number"},
+        {{"--set", "TextHex=#-1FFFF", "x.jpg"}, "TextHex takes a colour as #RRGGBB"},
+        {{"--set", "TitleColor=#-1-1-1", "x.jpg"}, "TitleColor takes a colour as #RRGGBB"},
+        {{"--set", "BorderHex=#+1FFFF", "x.jpg"}, "BorderHex takes a colour as #RRGGBB"},
+        {{"--set", "ShadowColor=#0x1234", "x.jpg"}, "ShadowColor takes a colour"},
+        // Control characters would break the CR LF lines of the pages.
+        {{"--set", "titulopag=Meu\nBlog", "x.jpg"}, "titulopag may not hold control"},
+        {{"--set", "PostsName=a\rb", "x.jpg"}, "PostsName may not hold control"},
+        {{"--set", "PerfilName=a\tb", "x.jpg"}, "PerfilName may not hold control"},
+        {{"--set", "TitleFontName=Ari\x01al", "x.jpg"}, "TitleFontName may not hold control"},
     };
     for (const auto& c : cases) {
         Result r = RunCli(c.args);
@@ -130,7 +143,7 @@ TEST(Cli, FailedRunsExitWithOneAndOneLine) {
     } cases[] = {
         {dir / "notes.jpg", "JPEG ou GIF"},
         {dir / "missing.jpg", "missing.jpg"},
-        {locked / "layout.jpg", "1image"},
+        {locked / "layout.jpg", "criar a pasta"},
     };
     for (const auto& c : cases) {
         Result r = RunCli({c.picture.string()});

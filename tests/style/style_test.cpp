@@ -26,21 +26,21 @@ TEST(TipoBorda, StoresTheWordOfTheChosenItemAndKeepsItOtherwise) {
                            "groove", "ridge",  "inset",  "outset"};
     for (int i = 0; i < 9; ++i) {
         std::string style = "keep";
-        TipoBorda(i, style);
+        style = TipoBorda(i, style);
         EXPECT_EQ(style, words[i]);
     }
     for (int index : {-1, 9, 100}) {
         std::string style = "solid";
-        TipoBorda(index, style);
+        style = TipoBorda(index, style);
         EXPECT_EQ(style, "solid") << index;
     }
 }
 
 TEST(TipoBorda, LinhaThenNenhumaGoesBackToNone) {
     std::string style = "none";
-    TipoBorda(3, style);
+    style = TipoBorda(3, style);
     EXPECT_EQ(style, "solid");
-    TipoBorda(0, style);
+    style = TipoBorda(0, style);
     EXPECT_EQ(style, "none");
 }
 

@@ -3,6 +3,7 @@
 #include "workflow/shell.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,15 @@ public:
     std::deque<std::optional<std::filesystem::path>> pictureAnswers;
     std::deque<std::optional<TColor>> colourAnswers;
     std::deque<std::optional<FontChoice>> fontAnswers;
-    TColor pixel = 0;
+    std::optional<TColor> pixel = 0; // nothing: the person cancels
 
     std::vector<std::string> errors;
     std::vector<std::string> informations;
+    std::vector<std::string> warnings;
+    std::vector<std::string> statuses;
+    // Runs in every pending-events pass: stands for a click the person makes meanwhile.
+    std::function<void()> duringEvents;
+    bool inputEnabled = true;
     std::vector<std::filesystem::path> pagesShown;
     std::vector<std::filesystem::path> editorFiles;
     std::vector<TColor> colourDialogOpenedOn;
@@ -34,7 +40,15 @@ public:
     void ShowPage(const std::filesystem::path& file) override { pagesShown.push_back(file); }
     void OpenInEditor(const std::filesystem::path& file) override { editorFiles.push_back(file); }
     void SetPreviewEnabled(bool enabled) override { previewEnabled = enabled; }
-    void ProcessEvents() override { ++eventPasses; }
+    void ProcessEvents() override {
+        ++eventPasses;
+        if (duringEvents) {
+            duringEvents();
+        }
+    }
+    void ShowWarning(const std::string& text) override { warnings.push_back(text); }
+    void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+    void SetInputEnabled(bool enabled) override { inputEnabled = enabled; }
     std::optional<std::filesystem::path> ChoosePicture() override {
         return Next(pictureAnswers);
     }
@@ -46,7 +60,7 @@ public:
         fontDialogOpenedOn.push_back(initial);
         return Next(fontAnswers);
     }
-    TColor PixelUnderCursor() override { return pixel; }
+    std::optional<TColor> PixelUnderCursor() override { return pixel; }
     void SetBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
 
 private:

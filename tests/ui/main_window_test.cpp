@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,10 +174,11 @@ void MainWindowTest::init() {
     QDir::setCurrent(folder_->path());
     window_ = std::make_unique<TZuzodored>();
     started_.clear();
-    window_->SetProcessStarter([this](const QString& program, const QStringList& args) {
-        started_.append({program, args});
-        return true;
-    });
+    window_->SetProcessStarter(
+        [this](const QString& program, const QStringList& args, std::function<void(bool)>) {
+            started_.append({program, args});
+            return true;
+        });
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -269,13 +271,26 @@ void MainWindowTest::windowFrame() {
 
 void MainWindowTest::menuItems() {
     const QList<QAction*> menus = window_->menuBar()->actions();
-    QCOMPARE(menus.size(), 2);
-    QCOMPARE(menus[0]->text(), QString("Arquivo"));
-    QCOMPARE(menus[1]->text(), QString("Ajuda"));
-    const QList<QAction*> arquivo = menus[0]->menu()->actions();
-    QCOMPARE(arquivo.size(), 1);
-    QCOMPARE(arquivo[0]->text(), QString("&Sair"));
-    const QList<QAction*> ajuda = menus[1]->menu()->actions();
+    QCOMPARE(menus.first()->text(), QString("Arquivo"));
+    QCOMPARE(menus.last()->text(), QString("Ajuda"));
+    QStringList items;
+    for (QAction* item : menus.first()->menu()->actions()) {
+        items << (item->isSeparator() ? QString("-") : item->text());
+    }
+    QCOMPARE(items, (QStringList{"Novo", "Abrir projeto...", "Salvar projeto",
+                                 "Salvar projeto como...", "Projetos recentes",
+                                 "Recuperar o projeto não salvo", "-", "Exportar", "-",
+                                 "&Sair"}));
+    const QList<QAction*> arquivo = menus.first()->menu()->actions();
+    QCOMPARE(arquivo[7]->text(), QString("Exportar"));
+    QCOMPARE(arquivo[9]->text(), QString("&Sair"));
+    QStringList exports;
+    for (QAction* item : arquivo[7]->menu()->actions()) {
+        exports << item->text();
+    }
+    QCOMPARE(exports, (QStringList{"Página HTML moderna...", "Tema do Blogger (XML)...",
+                                   "Tema do WordPress..."}));
+    const QList<QAction*> ajuda = menus.last()->menu()->actions();
     QCOMPARE(ajuda.size(), 2);
     QCOMPARE(ajuda[0]->text(), QString("Sobre"));
     QCOMPARE(ajuda[1]->text(), QString("Manual"));
@@ -464,6 +479,9 @@ void MainWindowTest::focusOrder_data() {
 void MainWindowTest::focusOrder() {
     QFETCH(QString, page);
     QFETCH(QStringList, order);
+    // Fixed heights, so that the height fields take the focus too.
+    Control<QCheckBox>("Infin_Perfil")->setChecked(false);
+    Control<QCheckBox>("Infin_Mens")->setChecked(false);
     ShowPage(page.toLatin1().constData());
     auto owner = [](QWidget* focused) {
         // A number field's text box is its focus proxy: report the field.
@@ -490,6 +508,7 @@ void MainWindowTest::numberFieldReadingAndClamp() {
     QCOMPARE(window_->ReadSettings().Opaco, 30);
 
     ShowPage("Dimensao");
+    Control<QCheckBox>("Infin_Mens")->setChecked(false);
     auto* altMens = Control<NumberFieldEdit>("AltMens");
     altMens->setFocus(Qt::TabFocusReason);
     altMens->findChild<QLineEdit*>()->selectAll();
@@ -527,8 +546,8 @@ void MainWindowTest::manualShownFromCurrentFolder() {
     QSignalSpy loaded(window_->webBrowser(), &QWebEngineView::loadFinished);
     QVERIFY(WaitForLoad(loaded, "manual.htm"));
     QCOMPARE(window_->webBrowser()->title(), QString("Manual do teste"));
-    QCOMPARE(window_->program().ProgramFolder, QDir::currentPath().toStdString());
-    QVERIFY(window_->program().WorkingPicture.Empty());
+    QCOMPARE(window_->program().ProgramFolder().string(), QDir::currentPath().toStdString());
+    QVERIFY(window_->program().WorkingPicture().Empty());
 
     // The menu item shows it again after another page.
     window_->webBrowser()->setHtml("<html><body>outra</body></html>");
@@ -539,13 +558,14 @@ void MainWindowTest::manualShownFromCurrentFolder() {
 }
 
 void MainWindowTest::missingManualIsNoError() {
-    // init() started the window in an empty folder: no box, the view went to the manual's
-    // path and shows its own page for a missing file, and the window works.
+    // init() started the window in an empty folder, and no manual is installed beside the
+    // test program: no box, a blank view instead of the browser's own error page, and the
+    // window works.
     QSignalSpy loaded(window_->webBrowser(), &QWebEngineView::loadFinished);
     loaded.wait(60000);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QCOMPARE(window_->webBrowser()->page()->requestedUrl().toLocalFile(),
-             folder_->filePath("manual.htm"));
+    QVERIFY(!window_->webBrowser()->page()->requestedUrl().isLocalFile());
+    QCOMPARE(RunScript("document.body ? document.body.innerText : ''").toString(), QString());
     QVERIFY(window_->isVisible());
     QVERIFY(Control<QPushButton>("PreviewBtn")->isEnabled());
 }
@@ -595,8 +615,8 @@ void MainWindowTest::choosingPictureShowsPreview() {
     QVERIFY(WaitForLoad(loaded, "preview.html"));
     QCOMPARE(window_->webBrowser()->url().toLocalFile(), folder_->filePath("preview.html"));
     QVERIFY(QFile::exists(folder_->filePath("images/1image.jpg")));
-    QVERIFY(!window_->program().WorkingPicture.Empty());
-    QCOMPARE(window_->program().WorkingPicture.Width(), 800);
+    QVERIFY(!window_->program().WorkingPicture().Empty());
+    QCOMPARE(window_->program().WorkingPicture().Width(), 800);
     // The page in the view is the one on disk, with its measuring marks.
     QCOMPARE(RunScript("document.body.innerText.indexOf('100px') >= 0").toBool(), true);
     QCOMPARE(RunScript("document.images[0].naturalWidth").toInt(), 800);
@@ -689,7 +709,11 @@ void MainWindowTest::saveWritesTemplateAndStartsEditor() {
     QCOMPARE(started_[0].first, QString("xdg-open"));
     QCOMPARE(started_[0].second, QStringList{QDir::toNativeSeparators(templateFile)});
     QVERIFY(!Control<QPushButton>("PreviewBtn")->isEnabled());
-    QVERIFY(window_->program().WorkingPicture.Empty());
+    QVERIFY(window_->program().WorkingPicture().Empty());
+    // The status bar says what was written and where the pictures to upload are.
+    const QString status = window_->statusBar()->currentMessage();
+    QVERIFY2(status.contains(templateFile), qPrintable(status));
+    QVERIFY2(status.contains(folder_->filePath("images")), qPrintable(status));
     // The view shows the page rewritten without measuring marks.
     QVERIFY(WaitForLoad(loaded, "preview.html"));
     QCOMPARE(RunScript("document.body.innerText.indexOf('100px') >= 0").toBool(), false);

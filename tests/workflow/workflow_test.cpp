@@ -16,22 +16,7 @@ using test::ScriptedShell;
 using test::TempDir;
 namespace fs = std::filesystem;
 
-// A small layout picture on disk, written by our own encoder.
-fs::path MakeLayoutPicture(const fs::path& folder, const char* name = "layout.jpg", int w = 64,
-                           int h = 48) {
-    Bitmap picture(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = picture.Row(y) + 3 * x;
-            p[0] = static_cast<std::uint8_t>(x * 4);
-            p[1] = static_cast<std::uint8_t>(y * 5);
-            p[2] = 200;
-        }
-    }
-    const fs::path file = folder / name;
-    test::WriteFileBytes(file, EncodeJpeg(picture, 90));
-    return file;
-}
+using test::MakeLayoutPicture;
 
 std::size_t FilesIn(const fs::path& folder) {
     return static_cast<std::size_t>(
@@ -67,7 +52,7 @@ TEST_F(WorkflowTest, SaveWithoutServiceRefusesAndChangesNothing) {
     ASSERT_EQ(shell.errors, std::vector<std::string>{"Escolha o tipo do seu blog"});
     EXPECT_EQ(FilesIn(dir.path()), files);
     EXPECT_EQ(ReadFileBytes(dir / "preview.html"), page);
-    EXPECT_FALSE(program.WorkingPicture.Empty());
+    EXPECT_FALSE(program.WorkingPicture().Empty());
     EXPECT_TRUE(shell.previewEnabled);
     EXPECT_TRUE(shell.editorFiles.empty());
 }
@@ -78,13 +63,13 @@ TEST_F(WorkflowTest, PictureChoiceWritesPicturesAndPreviewPage) {
     ChoosePicture(picture);
     ASSERT_TRUE(shell.errors.empty()) << shell.errors.front();
     EXPECT_TRUE(shell.previewEnabled);
-    EXPECT_EQ(program.OutputFolder, Folder());
-    EXPECT_EQ(program.ImagesFolder, Folder() + "images");
+    EXPECT_EQ(program.OutputFolder().string(), Folder());
+    EXPECT_EQ(program.ImagesFolder().string(), Folder() + "images");
     EXPECT_TRUE(fs::is_directory(dir / "images"));
     EXPECT_TRUE(fs::exists(dir / "images" / "1image.jpg"));
     EXPECT_TRUE(fs::exists(dir / "images" / "1image_fnd.jpg"));
-    EXPECT_EQ(program.WorkingPicture.Width(), 64);
-    EXPECT_EQ(program.WorkingPicture.Height(), 48);
+    EXPECT_EQ(program.WorkingPicture().Width(), 64);
+    EXPECT_EQ(program.WorkingPicture().Height(), 48);
     TStyleState st;
     EXPECT_EQ(ReadFileBytes(dir / "preview.html"),
               EncodeLineList(BuildPreviewPage("preview", {shell.settings, st})));
@@ -99,7 +84,7 @@ TEST_F(WorkflowTest, CancelledPictureChoiceOnlyEnablesPreview) {
     program.ExtrairImagem();
     EXPECT_TRUE(shell.previewEnabled);
     EXPECT_TRUE(shell.errors.empty());
-    EXPECT_TRUE(program.OutputFolder.empty());
+    EXPECT_TRUE(program.OutputFolder().string().empty());
     program.PreviewBtnClick();
     EXPECT_EQ(shell.errors, std::vector<std::string>{"Selecione a imagem do Template"});
 }
@@ -116,8 +101,8 @@ TEST_F(WorkflowTest, SaveWritesTemplateAndIndexPageThenEmptiesThePicture) {
     EXPECT_EQ(ReadFileBytes(dir / "preview.html"),
               EncodeLineList(BuildPreviewPage("index", {shell.settings, st})));
     EXPECT_EQ(shell.editorFiles, std::vector<fs::path>{dir / "blogger.txt"});
-    EXPECT_EQ(program.TemplateFileName, "blogger.txt");
-    EXPECT_TRUE(program.WorkingPicture.Empty());
+    EXPECT_EQ(program.TemplateFileName(), "blogger.txt");
+    EXPECT_TRUE(program.WorkingPicture().Empty());
     EXPECT_FALSE(shell.previewEnabled);
 
     // A second save works without a new picture and leaves both templates.
@@ -155,7 +140,7 @@ TEST_F(WorkflowTest, UnwritableTemplateKeepsPictureAndButton) {
     EXPECT_NE(shell.errors[0].find("weblogger.txt"), std::string::npos) << shell.errors[0];
     EXPECT_EQ(ReadFileBytes(dir / "preview.html"), page);
     EXPECT_TRUE(shell.editorFiles.empty());
-    EXPECT_FALSE(program.WorkingPicture.Empty());
+    EXPECT_FALSE(program.WorkingPicture().Empty());
     EXPECT_TRUE(shell.previewEnabled);
     EXPECT_EQ(shell.busyDepth, 0);
 }
@@ -171,7 +156,7 @@ TEST_F(WorkflowTest, UnwritablePageAfterTemplateSkipsViewAndEditor) {
     EXPECT_TRUE(fs::exists(dir / "theblog.txt"));
     EXPECT_EQ(shell.pagesShown.size(), shown);
     EXPECT_TRUE(shell.editorFiles.empty());
-    EXPECT_FALSE(program.WorkingPicture.Empty());
+    EXPECT_FALSE(program.WorkingPicture().Empty());
     EXPECT_TRUE(shell.previewEnabled);
 }
 
@@ -184,8 +169,8 @@ TEST_F(WorkflowTest, FailedPictureChoiceKeepsTheEarlierPicture) {
     ASSERT_EQ(shell.errors.size(), 1u);
     EXPECT_NE(shell.errors[0].find("broken.jpg"), std::string::npos) << shell.errors[0];
     EXPECT_NE(shell.errors[0].find("JPEG ou GIF"), std::string::npos) << shell.errors[0];
-    EXPECT_EQ(program.OutputFolder, Folder());
-    EXPECT_EQ(program.WorkingPicture.Width(), 64);
+    EXPECT_EQ(program.OutputFolder().string(), Folder());
+    EXPECT_EQ(program.WorkingPicture().Width(), 64);
     EXPECT_FALSE(fs::exists(other / "images"));
     EXPECT_EQ(ReadFileBytes(dir / "images" / "1image.jpg"), picture);
 }
@@ -195,9 +180,9 @@ TEST_F(WorkflowTest, SecondPictureReplacesTheFirstAndMovesTheFolders) {
     TempDir other;
     ChoosePicture(MakeLayoutPicture(other.path(), "LOGO.JPEG", 30, 20));
     EXPECT_TRUE(shell.errors.empty());
-    EXPECT_EQ(program.WorkingPicture.Width(), 30);
-    EXPECT_EQ(program.WorkingPicture.Height(), 20);
-    EXPECT_EQ(program.OutputFolder, other.path().string() + "/");
+    EXPECT_EQ(program.WorkingPicture().Width(), 30);
+    EXPECT_EQ(program.WorkingPicture().Height(), 20);
+    EXPECT_EQ(program.OutputFolder().string(), other.path().string() + "/");
     EXPECT_TRUE(fs::exists(other / "images" / "1image.jpg"));
 }
 
@@ -213,7 +198,7 @@ TEST_F(WorkflowTest, ColourButtonsShareOneDialogMemory) {
               (std::vector<TColor>{0, RgbColor(255, 0, 0), RgbColor(255, 0, 0)}));
 
     struct {
-        void (Program::*click)();
+        bool (Program::*click)();
         std::string TStyleState::*field;
     } buttons[] = {
         {&Program::cortextoClick, &TStyleState::TextHex},
@@ -243,7 +228,7 @@ TEST_F(WorkflowTest, TitleFontKeepsFaceSizeAndColour) {
     ASSERT_EQ(shell.fontDialogOpenedOn.size(), 2u);
     EXPECT_EQ(shell.fontDialogOpenedOn[0].faceName, "Arial");
     EXPECT_EQ(shell.fontDialogOpenedOn[0].pointSize, 28);
-    EXPECT_EQ(shell.fontDialogOpenedOn[0].colour, 0x00FF0000u);
+    EXPECT_EQ(shell.fontDialogOpenedOn[0].color, 0x00FF0000u);
     EXPECT_EQ(shell.fontDialogOpenedOn[1].faceName, "DejaVu Serif");
 }
 

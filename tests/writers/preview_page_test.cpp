@@ -148,7 +148,7 @@ TEST(LineListFile, MissingFolderFailsWithThePathInTheText) {
         FAIL() << "no error";
     } catch (const FileError& e) {
         EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("No such file"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("não existe"), std::string::npos) << e.what();
     }
 }
 

@@ -1,0 +1,216 @@
+#include "ui/qt_shell.h"
+
+#include "common/messages.h"
+#include "ui/browser_view.h"
+#include "ui/design_form.h"
+#include "ui/open_picture_dialog.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <cmath>
+
+namespace pagimar {
+
+namespace {
+
+#ifdef Q_OS_WIN
+const QString kEditorProgram = QStringLiteral("notepad");
+#else
+const QString kEditorProgram = QStringLiteral("xdg-open");
+#endif
+
+QColor ToQColor(TColor color) {
+    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+}
+
+TColor FromQColor(const QColor& color) {
+    return RgbColor(color.red(), color.green(), color.blue());
+}
+
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
+    // A message must not show the busy cursor while it waits for the person.
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+// Starts the program as a child that is not waited for; its end is reported when it comes.
+bool StartWatched(QObject* owner, const QString& program, const QStringList& args,
+                  std::function<void(bool ok)> finished) {
+    auto* process = new QProcess(owner);
+    QObject::connect(process, &QProcess::finished, owner,
+                     [process, finished](int code, QProcess::ExitStatus status) {
+                         finished(status == QProcess::NormalExit && code == 0);
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, owner,
+                     [process, finished](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             finished(false);
+                             process->deleteLater();
+                         }
+                     });
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // An argument list, never a command line: a file name is never read by a shell.
+    process->start(program, args);
+    return process->waitForStarted(5000);
+}
+
+} // namespace
+
+QString DisplayText(const std::string& text) {
+    QString shown = QString::fromStdString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QChar(u'\r'), QChar(u'\n'));
+    return shown;
+}
+
+QtShell::QtShell(QMainWindow& window, DesignForm& form, BrowserView& view)
+    : window_(window), form_(form), view_(view),
+      startProcess_([&window](const QString& program, const QStringList& args,
+                              std::function<void(bool)> finished) {
+          return StartWatched(&window, program, args, std::move(finished));
+      }) {}
+
+TLayoutSettings QtShell::ReadSettings() {
+    return form_.ReadSettings();
+}
+
+void QtShell::ShowError(const std::string& text) {
+    ShowBox(&window_, QMessageBox::Critical, QStringLiteral("Error"), DisplayText(text));
+}
+
+void QtShell::ShowInformation(const std::string& text) {
+    ShowBox(&window_, QMessageBox::Information, QStringLiteral("Information"), DisplayText(text));
+}
+
+void QtShell::ShowPage(const std::filesystem::path& file) {
+    view_.ShowFile(file);
+}
+
+void QtShell::OpenInEditor(const std::filesystem::path& file) {
+    const QString name = QString::fromStdString(file.string());
+    QPointer<QMainWindow> window(&window_);
+    auto report = [window, file](bool ok) {
+        if (!ok && window) {
+            ShowBox(window, QMessageBox::Information, QStringLiteral("Information"),
+                    DisplayText(EditorFailedMessage(file)));
+        }
+    };
+    if (!startProcess_(kEditorProgram, {name}, report)) {
+        report(false);
+    }
+}
+
+void QtShell::SetPreviewEnabled(bool enabled) {
+    if (QPushButton* preview = form_.Button("PreviewBtn")) {
+        preview->setEnabled(enabled);
+    }
+}
+
+void QtShell::ProcessEvents() {
+    QCoreApplication::processEvents();
+}
+
+std::optional<std::filesystem::path> QtShell::ChoosePicture() {
+    OpenPictureDialog dialog(&window_);
+    if (!lastPicture_.isEmpty()) {
+        dialog.Preselect(lastPicture_);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    lastPicture_ = dialog.selectedFiles().constFirst();
+    return std::filesystem::path(lastPicture_.toStdString());
+}
+
+std::optional<TColor> QtShell::ChooseColor(TColor initial) {
+    const QColor chosen =
+        QColorDialog::getColor(ToQColor(initial), &window_, QStringLiteral("Cor"));
+    if (!chosen.isValid()) {
+        return std::nullopt;
+    }
+    return FromQColor(chosen);
+}
+
+std::optional<FontChoice> QtShell::ChooseFont(const FontChoice& initial) {
+    QFont start(QString::fromStdString(initial.faceName));
+    start.setPointSize(initial.pointSize > 0 ? initial.pointSize : 28);
+    bool confirmed = false;
+    const QFont font =
+        QFontDialog::getFont(&confirmed, start, &window_, QStringLiteral("Fonte do Título"));
+    if (!confirmed) {
+        return std::nullopt;
+    }
+    FontChoice choice;
+    choice.faceName = font.family().toStdString();
+    choice.pointSize = font.pointSize() > 0
+                           ? font.pointSize()
+                           : static_cast<int>(std::lround(font.pixelSize() * 72.0 / 96.0));
+    // Qt's font dialog has no colour; the title's colour is asked right after it, starting
+    // on the colour the title has now. Cancelling it keeps that colour and the new font.
+    const QColor color = QColorDialog::getColor(ToQColor(initial.color), &window_,
+                                                QStringLiteral("Cor do Título"));
+    choice.color = color.isValid() ? FromQColor(color) : initial.color;
+    return choice;
+}
+
+TColor QtShell::DesktopColor(int x, int y) {
+    const QPoint point(x, y);
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (screen == nullptr) {
+        return kInvalidColor;
+    }
+    const QPoint local = point - screen->geometry().topLeft();
+    const QImage pixel = screen->grabWindow(0, local.x(), local.y(), 1, 1).toImage();
+    if (pixel.isNull() || pixel.width() < 1 || pixel.height() < 1) {
+        return kInvalidColor;
+    }
+    return FromQColor(pixel.pixelColor(0, 0));
+}
+
+std::optional<TColor> QtShell::PixelUnderCursor() {
+    // Let the closed message box's place repaint before the pixel is read.
+    QCoreApplication::processEvents();
+    const QPoint at = QCursor::pos();
+    return DesktopColor(at.x(), at.y());
+}
+
+void QtShell::SetBusy(bool busy) {
+    if (busy) {
+        if (busyDepth_++ == 0) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+    } else if (busyDepth_ > 0 && --busyDepth_ == 0) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void QtShell::SetInputEnabled(bool enabled) {
+    // The pages and the menu go grey while an action runs; the view keeps painting.
+    form_.setEnabled(enabled);
+    if (QMenuBar* menu = window_.menuBar()) {
+        for (QAction* action : menu->actions()) {
+            action->setEnabled(enabled);
+        }
+    }
+}
+
+void QtShell::ShowStatus(const std::string& text) {
+    window_.statusBar()->showMessage(QString::fromStdString(text));
+}
+
+} // namespace pagimar

@@ -1,0 +1,220 @@
+// Design files, recovery and undo in the real window.
+#include "design/design_file.h"
+#include "ui/design_document.h"
+#include "ui/main_window.h"
+#include "ui/number_field_edit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+#include <memory>
+
+using pagimar::Design;
+using pagimar::DesignDocument;
+using pagimar::NumberFieldEdit;
+using pagimar::TZuzodored;
+
+namespace {
+
+QString WriteLayoutPicture(const QString& file, QRgb color) {
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(color);
+    picture.save(file, "JPEG", 90);
+    return file;
+}
+
+} // namespace
+
+class DesignDocumentTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void savedDesignReopensExactly();
+    void openedFromTheCommandLine();
+    void undoAndRedoAcrossFieldColourAndPicture();
+    void typingInOneFieldIsOneStep();
+    void recoveryCopyIsWrittenAndOfferedAtTheNextStart();
+
+private:
+    template <typename T> T* Control(const char* name) {
+        return window_->findChild<T*>(QString::fromLatin1(name));
+    }
+    void NewWindow() {
+        window_ = std::make_unique<TZuzodored>();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    QUndoStack* Undo() { return window_->document()->UndoStack(); }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    QString savedCurrent_;
+    std::unique_ptr<TZuzodored> window_;
+};
+
+void DesignDocumentTest::initTestCase() {
+    // Settings and the recovery copy go to a test location, never the person's own.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void DesignDocumentTest::init() {
+    std::filesystem::remove(DesignDocument::RecoveryFile());
+    folder_ = std::make_unique<QTemporaryDir>();
+    savedCurrent_ = QDir::currentPath();
+    QDir::setCurrent(folder_->path());
+    NewWindow();
+}
+
+void DesignDocumentTest::cleanup() {
+    window_.reset();
+    std::filesystem::remove(DesignDocument::RecoveryFile());
+    QDir::setCurrent(savedCurrent_);
+    folder_.reset();
+}
+
+void DesignDocumentTest::savedDesignReopensExactly() {
+    QCOMPARE(window_->windowTitle(), QString("Pagimar 1.4"));
+    const QString picture = WriteLayoutPicture(folder_->filePath("layout.jpg"), qRgb(10, 90, 200));
+    QVERIFY(window_->program().LoadPictureFile(picture.toStdString()));
+    Control<QLineEdit>("titulopag")->setText("Caderno de Viagem");
+    Control<NumberFieldEdit>("Opaco")->SetText("60");
+    Control<QComboBox>("BordaTipo")->setCurrentIndex(5);
+    window_->program().style.TextHex = "#123456";
+    window_->program().style.TitleFontName = "DejaVu Serif";
+    window_->program().style.TitleFontSize = 40;
+    QVERIFY(window_->program().PreviewBtnClick()); // takes the border into the style
+    const Design saved = window_->CurrentDesign();
+    const std::filesystem::path file = folder_->filePath("viagem.pagimar").toStdString();
+    window_->document()->Save(file);
+    QCOMPARE(window_->windowTitle(), QString("viagem - Pagimar 1.4"));
+    Control<NumberFieldEdit>("HorMen")->SetText("77");
+    QCOMPARE(window_->windowTitle(), QString("viagem* - Pagimar 1.4"));
+
+    NewWindow();
+    QVERIFY(window_->OpenDesign(file));
+    QVERIFY(window_->CurrentDesign() == saved);
+    QCOMPARE(Control<QLineEdit>("titulopag")->text(), QString("Caderno de Viagem"));
+    QCOMPARE(Control<QComboBox>("BordaTipo")->currentIndex(), 5);
+    QCOMPARE(window_->program().fontDialogFont.faceName, std::string("DejaVu Serif"));
+    QCOMPARE(window_->program().WorkingPicture().Width(), 320);
+    QCOMPARE(window_->windowTitle(), QString("viagem - Pagimar 1.4"));
+    QCOMPARE(window_->document()->RecentFiles().value(0), folder_->filePath("viagem.pagimar"));
+}
+
+void DesignDocumentTest::openedFromTheCommandLine() {
+    Design design;
+    design.settings.titulopag = "Aberto pela linha de comando";
+    design.settings.VerMen = 450;
+    const std::filesystem::path file = folder_->filePath("cmd.pagimar").toStdString();
+    pagimar::WriteDesignFile(design, file);
+    window_->OpenFromCommandLine({"pagimar", QString::fromStdString(file.string())});
+    QCOMPARE(Control<QLineEdit>("titulopag")->text(), QString("Aberto pela linha de comando"));
+    QCOMPARE(window_->ReadSettings().VerMen, 450);
+    QCOMPARE(window_->windowTitle(), QString("cmd - Pagimar 1.4"));
+}
+
+void DesignDocumentTest::undoAndRedoAcrossFieldColourAndPicture() {
+    auto* undo = window_->findChild<QAction*>("Desfazer");
+    auto* redo = window_->findChild<QAction*>("Refazer");
+    QVERIFY(undo && redo);
+    QVERIFY(!undo->isEnabled());
+
+    const QString first = WriteLayoutPicture(folder_->filePath("a.jpg"), qRgb(200, 0, 0));
+    window_->program().LoadPictureFile(first.toStdString());
+    window_->document()->Changed();
+    // A number field stepped with the arrow three times: one step.
+    auto* horMen = Control<NumberFieldEdit>("HorMen");
+    horMen->setFocus();
+    horMen->stepBy(1);
+    horMen->stepBy(1);
+    horMen->stepBy(1);
+    QCOMPARE(window_->ReadSettings().HorMen, 160);
+    window_->document()->FinishEditing();
+    // A colour pick through the real dialog.
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&answer] {
+        if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+            answer.stop();
+            dialog->setCurrentColor(QColor(0, 128, 0));
+            dialog->accept();
+        }
+    });
+    answer.start();
+    QTest::mouseClick(Control<QPushButton>("cortexto"), Qt::LeftButton);
+    QCOMPARE(window_->program().style.TextHex, std::string("#008000"));
+    // Another picture.
+    const QString second = WriteLayoutPicture(folder_->filePath("b.jpg"), qRgb(0, 0, 200));
+    window_->program().LoadPictureFile(second.toStdString());
+    window_->document()->Changed();
+
+    undo->trigger();
+    QCOMPARE(window_->program().PictureFile(), std::filesystem::path(first.toStdString()));
+    undo->trigger();
+    QCOMPARE(window_->program().style.TextHex, std::string("#000000"));
+    undo->trigger();
+    QCOMPARE(window_->ReadSettings().HorMen, 10);
+    redo->trigger();
+    QCOMPARE(window_->ReadSettings().HorMen, 160);
+    redo->trigger();
+    QCOMPARE(window_->program().style.TextHex, std::string("#008000"));
+    redo->trigger();
+    QCOMPARE(window_->program().PictureFile(), std::filesystem::path(second.toStdString()));
+    QVERIFY(!redo->isEnabled());
+}
+
+void DesignDocumentTest::typingInOneFieldIsOneStep() {
+    auto* title = Control<QLineEdit>("titulopag");
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, "Novo nome");
+    Control<QLineEdit>("PostsName")->setFocus(); // leaving the field ends the step
+    QTest::keyClicks(Control<QLineEdit>("PostsName"), "!");
+    QCOMPARE(Undo()->count(), 2);
+    Undo()->undo();
+    QCOMPARE(window_->ReadSettings().PostsName, std::string("Posts"));
+    Undo()->undo();
+    QCOMPARE(title->text(), QString("Meu Blog"));
+}
+
+void DesignDocumentTest::recoveryCopyIsWrittenAndOfferedAtTheNextStart() {
+    QVERIFY(!window_->document()->HasRecovery());
+    Control<QLineEdit>("titulopag")->setText("Não quero perder isto");
+    QTRY_VERIFY_WITH_TIMEOUT(window_->document()->HasRecovery(), 5000);
+    window_->close();
+
+    NewWindow();
+    // The start shows the defaults and offers the unsaved design.
+    QCOMPARE(Control<QLineEdit>("titulopag")->text(), QString("Meu Blog"));
+    auto* offer = window_->statusBar()->findChild<QPushButton*>("OfertaRecuperar");
+    QVERIFY(offer != nullptr);
+    QVERIFY(window_->findChild<QAction*>("Recuperar")->isEnabled());
+    offer->click();
+    QCOMPARE(Control<QLineEdit>("titulopag")->text(), QString("Não quero perder isto"));
+    QVERIFY(window_->document()->Modified());
+}
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setOrganizationName(QStringLiteral("Pagimar"));
+    QApplication::setApplicationName(QStringLiteral("Pagimar"));
+    DesignDocumentTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "design_document_test.moc"

@@ -1,0 +1,291 @@
+// The window's rules as a person meets them: one action at a time, the ruler under the page
+// when it scrolls sideways, Portuguese dialogs, told failures, and controls that follow.
+#include "ruler/ruler.h"
+#include "ui/browser_view.h"
+#include "ui/design_form.h"
+#include "ui/main_window.h"
+#include "ui/number_field_edit.h"
+#include "ui/translations.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <memory>
+
+using pagimar::NumberFieldEdit;
+using pagimar::TZuzodored;
+
+namespace {
+
+QString WriteLayoutPicture(const QString& folder, int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(qRgb(180, 200, 220));
+    const QString file = folder + "/layout.jpg";
+    picture.save(file, "JPEG", 90);
+    return file;
+}
+
+QByteArray ReadAll(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class WindowRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void aSecondActionIsBlockedWhileOneRuns();
+    void rulerFollowsASidewaysScroll();
+    void qtDialogsSpeakPortuguese();
+    void editorThatFailsIsTold();
+    void heightFieldsFollowInfiniteHeight();
+    void windowKeepsEveryControlVisible();
+    void exportRefusesWithoutPictureThenOpensTheStandardsPage();
+    void switchingPagesKeepsTheViewWhereItWas();
+    void hairLineFollowsTheMouseOverAScrolledPage();
+
+private:
+    template <typename T> T* Control(const char* name) {
+        return window_->findChild<T*>(QString::fromLatin1(name));
+    }
+    bool LoadPicture(const QString& file);
+    QVariant RunScript(const QString& script);
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    QString savedCurrent_;
+    std::unique_ptr<TZuzodored> window_;
+    std::function<void(bool)> editorFinished_;
+};
+
+void WindowRulesTest::init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    savedCurrent_ = QDir::currentPath();
+    QDir::setCurrent(folder_->path());
+    window_ = std::make_unique<TZuzodored>();
+    window_->SetProcessStarter(
+        [this](const QString&, const QStringList&, std::function<void(bool)> finished) {
+            editorFinished_ = std::move(finished);
+            return true;
+        });
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void WindowRulesTest::cleanup() {
+    window_.reset();
+    QDir::setCurrent(savedCurrent_);
+    folder_.reset();
+}
+
+bool WindowRulesTest::LoadPicture(const QString& file) {
+    if (!window_->program().LoadPictureFile(file.toStdString())) {
+        return false;
+    }
+    // The preview page, fully loaded, is in the view.
+    return QTest::qWaitFor(
+        [this] {
+            return RunScript("location.href.endsWith('preview.html') && "
+                             "document.readyState === 'complete'")
+                .toBool();
+        },
+        60000);
+}
+
+QVariant WindowRulesTest::RunScript(const QString& script) {
+    QVariant result;
+    bool done = false;
+    window_->webBrowser()->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 30000)) {
+        qWarning("the script did not answer");
+    }
+    return result;
+}
+
+void WindowRulesTest::aSecondActionIsBlockedWhileOneRuns() {
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 1600, 1200)));
+    Control<QComboBox>("NomeBlog")->setCurrentIndex(1);
+
+    // While the preview works, the person clicks "Salvar" and the picture button.
+    bool formEnabledMeanwhile = true;
+    bool menuEnabledMeanwhile = true;
+    bool nestedStarted = true;
+    QTimer::singleShot(0, this, [&] {
+        formEnabledMeanwhile = window_->form()->isEnabled();
+        menuEnabledMeanwhile = window_->menuBar()->actions().first()->isEnabled();
+        QTest::mouseClick(Control<QPushButton>("SalvarBtn"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>("ImgTopo"), Qt::LeftButton);
+        nestedStarted = window_->program().SalvarBtnClick();
+    });
+    QVERIFY(window_->program().PreviewBtnClick());
+    QVERIFY(!formEnabledMeanwhile);
+    QVERIFY(!menuEnabledMeanwhile);
+    QVERIFY(!nestedStarted);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    // Nothing of the save reached the disk; the page is the preview's, with its marks.
+    QVERIFY(!QFile::exists(folder_->filePath("blogger.txt")));
+    QVERIFY(ReadAll(folder_->filePath("preview.html")).contains("100px"));
+    // Once the action is over, the window takes clicks again.
+    QVERIFY(window_->form()->isEnabled());
+    QVERIFY(window_->menuBar()->actions().first()->isEnabled());
+}
+
+void WindowRulesTest::rulerFollowsASidewaysScroll() {
+    // A profile block at 800 wide 600 makes the page wider than the view.
+    Control<NumberFieldEdit>("HorPerfil")->SetText("800");
+    Control<NumberFieldEdit>("LarPerfil")->SetText("600");
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 400, 300)));
+    QVERIFY(RunScript("document.documentElement.scrollWidth").toInt() >
+            window_->webBrowser()->width());
+    pagimar::TRuler* ruler = window_->ruler();
+    QCOMPARE(ruler->Offset(), 0.0);
+    RunScript("window.scrollTo(300, 0)");
+    QTRY_COMPARE_WITH_TIMEOUT(ruler->Offset(), 300.0, 10000);
+    RunScript("window.scrollTo(120, 0)");
+    QTRY_COMPARE_WITH_TIMEOUT(ruler->Offset(), 120.0, 10000);
+    RunScript("window.scrollTo(0, 0)");
+    QTRY_COMPARE_WITH_TIMEOUT(ruler->Offset(), 0.0, 10000);
+}
+
+void WindowRulesTest::qtDialogsSpeakPortuguese() {
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString("Cancelar"));
+}
+
+void WindowRulesTest::editorThatFailsIsTold() {
+    Control<QComboBox>("NomeBlog")->setCurrentIndex(3);
+    QVERIFY(window_->program().SalvarBtnClick());
+    QVERIFY(editorFinished_);
+    QString seen;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = box->text();
+            box->accept();
+        }
+    });
+    editorFinished_(false); // the system's opener refused
+    QVERIFY2(seen.contains(folder_->filePath("uol.txt")), qPrintable(seen));
+    QVERIFY(seen.contains("editor de texto"));
+}
+
+void WindowRulesTest::heightFieldsFollowInfiniteHeight() {
+    auto* infinite = Control<QCheckBox>("Infin_Mens");
+    auto* height = Control<NumberFieldEdit>("AltMens");
+    QVERIFY(infinite->isChecked());
+    QVERIFY(!height->isEnabled());
+    infinite->setChecked(false);
+    QVERIFY(height->isEnabled());
+    height->SetText("500");
+    infinite->setChecked(true);
+    QVERIFY(!height->isEnabled());
+    QCOMPARE(window_->ReadSettings().AltMens, 500); // the value is kept
+    QVERIFY(!Control<NumberFieldEdit>("AltPerfil")->isEnabled());
+}
+
+void WindowRulesTest::windowKeepsEveryControlVisible() {
+    window_->resize(100, 100);
+    QTRY_VERIFY(window_->width() >= window_->minimumWidth());
+    const QSize least = window_->minimumSize();
+    // Every control of every page fits in the smallest window.
+    auto* pages = window_->form();
+    for (int i = 0; i < pages->count(); ++i) {
+        for (QWidget* control :
+             pages->widget(i)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!control->objectName().isEmpty()) {
+                QVERIFY2(control->geometry().right() < least.width(),
+                         qPrintable(control->objectName()));
+            }
+        }
+    }
+}
+
+void WindowRulesTest::exportRefusesWithoutPictureThenOpensTheStandardsPage() {
+    QString seen;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = box->text();
+            box->accept();
+        }
+    });
+    window_->findChild<QAction*>("ExportarSite")->trigger();
+    QCOMPARE(seen, QString("Selecione a imagem do Template"));
+
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 640, 480)));
+    QSignalSpy loaded(window_->webBrowser(), &QWebEngineView::loadFinished);
+    const QString site = folder_->filePath("site");
+    QVERIFY(window_->program().ExportDesign(pagimar::ExportKind::kSite, site.toStdString()));
+    QVERIFY(loaded.wait(60000));
+    QCOMPARE(window_->webBrowser()->url().toLocalFile(), site + "/index.html");
+    QVERIFY(window_->statusBar()->currentMessage().contains(site));
+    QCOMPARE(RunScript("document.querySelector('img.pagimar-titulo').naturalWidth").toInt(), 640);
+}
+
+void WindowRulesTest::switchingPagesKeepsTheViewWhereItWas() {
+    Control<NumberFieldEdit>("VerPerfil")->SetText("800");
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 400, 1600)));
+    RunScript("window.scrollTo(0, 700)");
+    QTRY_COMPARE_WITH_TIMEOUT(RunScript("window.scrollY").toInt(), 700, 10000);
+    // The focus sits in a field of the page that is switched away.
+    window_->form()->setCurrentIndex(4);
+    Control<NumberFieldEdit>("HorMen")->setFocus(Qt::TabFocusReason);
+    for (int page : {0, 2, 4, 1}) {
+        window_->form()->setCurrentIndex(page);
+        QTest::qWait(100);
+    }
+    QCOMPARE(RunScript("window.scrollY").toInt(), 700);
+}
+
+void WindowRulesTest::hairLineFollowsTheMouseOverAScrolledPage() {
+    Control<NumberFieldEdit>("HorPerfil")->SetText("800");
+    Control<NumberFieldEdit>("LarPerfil")->SetText("600");
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 400, 300)));
+    RunScript("window.scrollTo(250, 0)");
+    pagimar::TRuler* ruler = window_->ruler();
+    QTRY_COMPARE_WITH_TIMEOUT(ruler->Offset(), 250.0, 10000);
+
+    QWidget* surface = window_->webBrowser()->focusProxy();
+    QVERIFY(surface != nullptr);
+    QTest::mouseMove(surface, QPoint(200, 120));
+    QTRY_VERIFY(ruler->HairLine());
+    QCOMPARE(ruler->HairLinePos(), 200);
+    QTest::mouseMove(surface, QPoint(321, 90));
+    QTRY_COMPARE(ruler->HairLinePos(), 321);
+    // The page pixel under the line is the ruler's number there: 321 + the scroll offset.
+    QCOMPARE(ruler->HairLinePos() + ruler->Offset(), 571.0);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(surface, &leave);
+    QCOMPARE(ruler->HairLinePos(), -1);
+    QVERIFY(!ruler->HairLine());
+}
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    pagimar::InstallPortugueseTranslations(app);
+    WindowRulesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_rules_test.moc"
