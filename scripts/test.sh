@@ -25,7 +25,11 @@ main_status=0
 # fails gets one more run: Chromium's start under a virtual X server now and then stalls on
 # its GPU process, which is the machine's and not the program's. A real fault fails both.
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
-  ctest --test-dir build --output-on-failure -j "$jobs" -LE window || main_status=$?
+  ctest --test-dir build --output-on-failure -j "$jobs" -LE 'window|package' || main_status=$?
+# The Debian package is built and checked only when asked for: it is a whole Release build.
+if [ "${PAGIMAR_TEST_PACKAGE:-0}" = 1 ]; then
+  ctest --test-dir build --output-on-failure -L package || main_status=$?
+fi
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
   ctest --test-dir build --output-on-failure -L window --repeat until-pass:2 || main_status=$?
 

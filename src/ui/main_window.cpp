@@ -243,6 +243,9 @@ void TZuzodored::WireLivePreview() {
 }
 
 void TZuzodored::FollowMouseWithHairLine() {
+    // The line is on for good and shown only while HairLinePos marks a pixel: switching it on
+    // and off would repaint the whole ruler each time the mouse came and went.
+    ruler_->SetHairLine(true);
     // The page's mouse events reach the view's render widget, which the view makes (and may
     // remake) as its focus proxy; watch the view for it.
     webBrowser_->installEventFilter(this);
@@ -268,13 +271,11 @@ bool TZuzodored::eventFilter(QObject* watched, QEvent* event) {
             const auto* move = static_cast<QMouseEvent*>(event);
             // The ruler lies over the view's columns, so the mouse's x in the ruler is the
             // pixel of the page under it; the ruler's numbers carry the scroll offset.
-            ruler_->SetHairLine(true);
             ruler_->MoveHairLineTo(move->globalPosition().toPoint());
             break;
         }
         case QEvent::Leave:
             ruler_->SetHairLinePos(-1);
-            ruler_->SetHairLine(false);
             break;
         default:
             break;

@@ -68,6 +68,8 @@ private:
     }
     bool LoadPicture(const QString& file);
     QVariant RunScript(const QString& script);
+    // Scrolls the page until it stands there (a page just loaded may not take it yet).
+    bool ScrollTo(int x, int y);
 
     std::unique_ptr<QTemporaryDir> folder_;
     QString savedCurrent_;
@@ -123,6 +125,14 @@ QVariant WindowRulesTest::RunScript(const QString& script) {
     return result;
 }
 
+bool WindowRulesTest::ScrollTo(int x, int y) {
+    const QString scroll = QString("window.scrollTo(%1, %2); window.scrollX === %1 && "
+                                   "window.scrollY === %2")
+                               .arg(x)
+                               .arg(y);
+    return QTest::qWaitFor([&] { return RunScript(scroll).toBool(); }, 10000);
+}
+
 void WindowRulesTest::aSecondActionIsBlockedWhileOneRuns() {
     QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 1600, 1200)));
     Control<QComboBox>("NomeBlog")->setCurrentIndex(1);
@@ -156,15 +166,19 @@ void WindowRulesTest::rulerFollowsASidewaysScroll() {
     Control<NumberFieldEdit>("HorPerfil")->SetText("800");
     Control<NumberFieldEdit>("LarPerfil")->SetText("600");
     QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 400, 300)));
-    QVERIFY(RunScript("document.documentElement.scrollWidth").toInt() >
-            window_->webBrowser()->width());
+    const int pageWidth = RunScript("document.scrollingElement.scrollWidth").toInt();
+    QVERIFY2(pageWidth > window_->webBrowser()->width(),
+             qPrintable(QString("page %1, view %2, %3")
+                            .arg(pageWidth)
+                            .arg(window_->webBrowser()->width())
+                            .arg(RunScript("location.href").toString())));
     pagimar::TRuler* ruler = window_->ruler();
     QCOMPARE(ruler->Offset(), 0.0);
-    RunScript("window.scrollTo(300, 0)");
+    QVERIFY(ScrollTo(300, 0));
     QTRY_COMPARE_WITH_TIMEOUT(ruler->Offset(), 300.0, 10000);
-    RunScript("window.scrollTo(120, 0)");
+    QVERIFY(ScrollTo(120, 0));
     QTRY_COMPARE_WITH_TIMEOUT(ruler->Offset(), 120.0, 10000);
-    RunScript("window.scrollTo(0, 0)");
+    QVERIFY(ScrollTo(0, 0));
     QTRY_COMPARE_WITH_TIMEOUT(ruler->Offset(), 0.0, 10000);
 }
 
@@ -244,8 +258,7 @@ void WindowRulesTest::exportRefusesWithoutPictureThenOpensTheStandardsPage() {
 void WindowRulesTest::switchingPagesKeepsTheViewWhereItWas() {
     Control<NumberFieldEdit>("VerPerfil")->SetText("800");
     QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 400, 1600)));
-    RunScript("window.scrollTo(0, 700)");
-    QTRY_COMPARE_WITH_TIMEOUT(RunScript("window.scrollY").toInt(), 700, 10000);
+    QVERIFY(ScrollTo(0, 700));
     // The focus sits in a field of the page that is switched away.
     window_->form()->setCurrentIndex(4);
     Control<NumberFieldEdit>("HorMen")->setFocus(Qt::TabFocusReason);
@@ -260,15 +273,15 @@ void WindowRulesTest::hairLineFollowsTheMouseOverAScrolledPage() {
     Control<NumberFieldEdit>("HorPerfil")->SetText("800");
     Control<NumberFieldEdit>("LarPerfil")->SetText("600");
     QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 400, 300)));
-    RunScript("window.scrollTo(250, 0)");
+    QVERIFY(ScrollTo(250, 0));
     pagimar::TRuler* ruler = window_->ruler();
     QTRY_COMPARE_WITH_TIMEOUT(ruler->Offset(), 250.0, 10000);
 
     QWidget* surface = window_->webBrowser()->focusProxy();
     QVERIFY(surface != nullptr);
+    QVERIFY(ruler->HairLine());
     QTest::mouseMove(surface, QPoint(200, 120));
-    QTRY_VERIFY(ruler->HairLine());
-    QCOMPARE(ruler->HairLinePos(), 200);
+    QTRY_COMPARE(ruler->HairLinePos(), 200);
     QTest::mouseMove(surface, QPoint(321, 90));
     QTRY_COMPARE(ruler->HairLinePos(), 321);
     // The page pixel under the line is the ruler's number there: 321 + the scroll offset.
@@ -277,7 +290,6 @@ void WindowRulesTest::hairLineFollowsTheMouseOverAScrolledPage() {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(surface, &leave);
     QCOMPARE(ruler->HairLinePos(), -1);
-    QVERIFY(!ruler->HairLine());
 }
 
 int main(int argc, char* argv[]) {
