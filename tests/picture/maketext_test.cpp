@@ -69,7 +69,7 @@ Bitmap Stamped(int width, int height, bool rotate, const std::string& text, cons
     return picture;
 }
 
-TEST(RotatedBox, FollowsThePartsFormulas) {
+TEST(RotatedBox, TurnedCellSizeAndOriginMatchTheTable) {
     const struct {
         int width, height, angle;
         TextBox expected;

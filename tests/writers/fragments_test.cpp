@@ -50,7 +50,7 @@ TEST(Fragments, CabecalhoWithDefaults) {
               R"(.data { Font-size:12px; Color: #000000; Font-Family: "Arial,Times,Tahoma";})");
     EXPECT_EQ(l[8],
               R"(.perfil { Font-Size:12px; Color: #000000; Font-Family: "Arial,Times,Tahoma"; })");
-    // Item 10 ends with a blank.
+    // The .texto rule's first line ends with a blank.
     EXPECT_EQ(l[9], R"(.texto { Font-Size:12px; Font-Family: "Arial,Times,Tahoma"; )");
     EXPECT_EQ(l[11], R"(a { font-family:"times,arial,verdana"; font-size:12px; color:#0000CC)");
     EXPECT_EQ(l[12], "; text-decoration:none; }");

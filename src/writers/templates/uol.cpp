@@ -5,7 +5,7 @@ namespace pagimar {
 
 namespace {
 
-// Items 2 to 18: the three comment texts and the functions abre and commentText.
+// The three comment texts and the functions abre and commentText.
 void AddScriptBlock(LineList& lines) {
     lines.Add("<script>");
     lines.Add(R"(var zeroComm = "<%VAR BLOG_TEXT_NO_COMMENT%>";)");
@@ -28,7 +28,7 @@ void AddScriptBlock(LineList& lines) {
     lines.Add("</script>");
 }
 
-// Items 25 to 40: the post loop inside the posts block, and the block's end.
+// The post loop inside the posts block, and the block's end.
 void AddPostLoop(LineList& lines) {
     using addresses::UolCommentPageUrl;
     lines.Add("<Table cellpadding=5><Td>");
@@ -43,7 +43,7 @@ void AddPostLoop(LineList& lines) {
         R"(<div class="subtitulo" align=center><%IFNOT POST_TITLE='%><%VAR POST_TITLE%><%ENDIF%></div><p>)");
     lines.Add(R"(<div class="data"><%VAR POST_TEXT%><P>)");
     lines.Add("Escrito por <%VAR POST_USER%> às <%VAR POST_DATE%></div><BR>");
-    // Item 35 ends with a blank.
+    // The comment link's line ends with a blank.
     lines.Add(
         R"(<%IF BLOG_ACCEPT_COMMENT%>[<a id=g href="javascript:abre(')" + UolCommentPageUrl +
         R"(?postFileName=<%VAR POST_ID%>&idBlog=<%VAR BLOG_ID%>','356','478','1');"><span id="post<%VAR POST_ID%>"></span></a>] )");
@@ -57,7 +57,7 @@ void AddPostLoop(LineList& lines) {
     lines.Add("");
 }
 
-// Items 47 to 71: the service's profile data, one conditional per field.
+// The service's profile data, one conditional per field.
 void AddProfileData(LineList& lines) {
     lines.Add("<%IFNOT BLOG_GENDER='NULL'%>");
     // The only comparison written with double quotes around NULL.
@@ -89,7 +89,7 @@ void AddProfileData(LineList& lines) {
     lines.Add("");
 }
 
-// Items 73 to 100: mood, archive, vote, recommendation and the visitor counter.
+// Mood, archive, vote, recommendation and the visitor counter.
 void AddSwitchesAndCounter(const PageInputs& in, LineList& lines) {
     using namespace addresses;
     lines.Add("<%IF BLOG_OWNER_MOOD%>");
@@ -106,7 +106,7 @@ void AddSwitchesAndCounter(const PageInputs& in, LineList& lines) {
     lines.Add("<%ENDWHILE%><%ENDIF%></center><!-- / Histórico de mensagens --><P>");
     lines.Add("");
     lines.Add("<%IF BLOG_VOTE%>");
-    // Items 87 and 88 split one link element; the id is followed by a blank.
+    // The vote link is split over two lines; the id is followed by a blank.
     lines.Add(R"(<div class="subtitulo" align=center>Votação</div><center><a)");
     lines.Add(R"(href="javascript:abre(')" + UolVotePageUrl +
               R"~(?id=<%VAR BLOG_ID%> ','250','370','1')">)~");
@@ -128,7 +128,7 @@ void AddSwitchesAndCounter(const PageInputs& in, LineList& lines) {
     lines.Add("");
 }
 
-// Items 112 to 137: the declarations of the service's variables, after the page's end.
+// The declarations of the service's variables, after the page's end.
 void AddDeclarations(LineList& lines) {
     lines.Add("<%DEFINE POST_TEXT STRING NULL%><%DEFINE POST_TITLE STRING NULL%>");
     lines.Add("<%DEFINE POST_DATE STRING NULL%><%DEFINE POST_USER STRING NULL%>");
