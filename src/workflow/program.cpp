@@ -236,7 +236,7 @@ void Program::Preview() {
     auto processEvents = [this] { shell_.ProcessEvents(); };
     ExportPictures(settings);
     style.BorderStyle = TipoBorda(settings.BordaTipo, style.BorderStyle);
-    CriarPagina(kModePreview, PageInputs{settings, style}, outputFolder_.string(), processEvents);
+    CriarPagina(PageMode::kPreview, PageInputs{settings, style}, outputFolder_.string(), processEvents);
     written_.push_back(PreviewPagePath(outputFolder_.string()));
     shell_.ShowPage(ForView(PreviewPagePath(outputFolder_.string())));
 }
@@ -267,7 +267,7 @@ void Program::Save() {
     const std::filesystem::path templatePath = outputFolder_ / templateFileName_;
     SaveLineList(lines, templatePath);
     written_.push_back(templatePath);
-    CriarPagina(kModeIndex, inputs, outputFolder_.string(), [this] { shell_.ProcessEvents(); });
+    CriarPagina(PageMode::kIndex, inputs, outputFolder_.string(), [this] { shell_.ProcessEvents(); });
     written_.push_back(PreviewPagePath(outputFolder_.string()));
     shell_.ShowPage(ForView(PreviewPagePath(outputFolder_.string())));
     shell_.ShowStatus(SavedStatusMessage(ForView(templatePath),

@@ -103,12 +103,19 @@ void BlogsAmigos(LineList& lines) {
     lines.Add("<!-- Fim dos links dos amigos -->");
 }
 
-void Rodape(std::string_view mode, LineList& lines) {
+PageMode PageModeFromText(std::string_view text) {
+    if (text == "preview") {
+        return PageMode::kPreview;
+    }
+    return text == "pagina" ? PageMode::kPagina : PageMode::kIndex;
+}
+
+void Rodape(PageMode mode, LineList& lines) {
     lines.Add(R"(<div class="subtitulo" align=center>Música</div>)");
     lines.Add(
         R"(<center><embed src="musica.mid" width="80" height="28" autostart="true" loop="true"></center><P>)");
     lines.Add("");
-    if (mode != kModePreview) {
+    if (mode != PageMode::kPreview) {
         lines.Add("<!-- Créditos - NÃO REMOVER -->");
         lines.Add(R"(<center><a href=")" + addresses::CreditsSiteUrl + R"(" target="_blank">)");
         lines.Add(R"(<img src=")" + addresses::CreditsLogoUrl + R"(" border=0></a></center>)");

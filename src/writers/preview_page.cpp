@@ -42,7 +42,7 @@ int MarkCount(const TLayoutSettings& settings) {
     return (bound - kFirstMark + kMarkStep - 1) / kMarkStep;
 }
 
-LineList BuildPreviewPage(std::string_view mode, const PageInputs& in,
+LineList BuildPreviewPage(PageMode mode, const PageInputs& in,
                           const ProcessEvents& processEvents) {
     const auto& s = in.settings;
     LineList lines;
@@ -55,7 +55,7 @@ LineList BuildPreviewPage(std::string_view mode, const PageInputs& in,
     lines.Add("você está vendo agora não irá aparecer na página final. Isto é só um teste");
     lines.Add("para ver a largura e altura disponíveis para os textos e imagens");
     lines.Add("</td></table></div>");
-    if (mode == kModePreview) {
+    if (mode == PageMode::kPreview) {
         AddMeasuringMarks(s, lines, processEvents);
     }
     Perfil1(in, lines);
@@ -72,7 +72,7 @@ LineList BuildPreviewPage(std::string_view mode, const PageInputs& in,
     lines.Add("<center><!--contador--></center><P>");
     lines.Add("");
     // The preview page never carries the credits block, in either mode.
-    Rodape(kModePreview, lines);
+    Rodape(PageMode::kPreview, lines);
     return lines;
 }
 
@@ -80,7 +80,7 @@ std::filesystem::path PreviewPagePath(const std::string& outputFolder) {
     return std::filesystem::path(outputFolder + "preview.html");
 }
 
-void CriarPagina(std::string_view mode, const PageInputs& in, const std::string& outputFolder,
+void CriarPagina(PageMode mode, const PageInputs& in, const std::string& outputFolder,
                  const ProcessEvents& processEvents) {
     LineList lines = BuildPreviewPage(mode, in, processEvents);
     SaveLineList(lines, PreviewPagePath(outputFolder));

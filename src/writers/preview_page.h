@@ -17,8 +17,8 @@ using ProcessEvents = std::function<void()>;
 int MarkBound(const TLayoutSettings& settings);
 int MarkCount(const TLayoutSettings& settings);
 
-// The lines of the preview page. Only the exact mode "preview" carries the measuring marks.
-LineList BuildPreviewPage(std::string_view mode, const PageInputs& in,
+// The lines of the preview page. Only the preview carries the measuring marks.
+LineList BuildPreviewPage(PageMode mode, const PageInputs& in,
                           const ProcessEvents& processEvents = {});
 
 // "preview.html" inside `outputFolder` (a folder path ending with the separator, or empty
@@ -26,7 +26,7 @@ LineList BuildPreviewPage(std::string_view mode, const PageInputs& in,
 std::filesystem::path PreviewPagePath(const std::string& outputFolder);
 
 // Builds the page and writes it to PreviewPagePath(outputFolder). Throws FileError.
-void CriarPagina(std::string_view mode, const PageInputs& in, const std::string& outputFolder,
+void CriarPagina(PageMode mode, const PageInputs& in, const std::string& outputFolder,
                  const ProcessEvents& processEvents = {});
 
 } // namespace pagimar

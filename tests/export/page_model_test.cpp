@@ -164,7 +164,7 @@ TEST(PageModel, SamplesAreThePreviewPagesTexts) {
     const TLayoutSettings s;
     const TStyleState st;
     const PageModel m = BuildPageModel(s, st, Pictures());
-    const LineList page = BuildPreviewPage("index", {s, st});
+    const LineList page = BuildPreviewPage(PageMode::kIndex, {s, st});
     std::string preview;
     for (const auto& line : page.Lines()) {
         preview += line + "\n";

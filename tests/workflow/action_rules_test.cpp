@@ -47,7 +47,7 @@ TEST_F(ActionRulesTest, AClickDuringAPreviewIsRefusedAndTheFilesAreTheLastComple
     EXPECT_TRUE(shell.errors.empty());
     EXPECT_FALSE(fs::exists(dir / "blogger.txt"));
     EXPECT_EQ(ReadFileBytes(dir / "preview.html"),
-              EncodeLineList(BuildPreviewPage("preview", {shell.settings, program.style})));
+              EncodeLineList(BuildPreviewPage(PageMode::kPreview, {shell.settings, program.style})));
     EXPECT_TRUE(shell.inputEnabled);
 
     // The save, clicked again once the preview is over, runs and its page is the last.
@@ -56,7 +56,7 @@ TEST_F(ActionRulesTest, AClickDuringAPreviewIsRefusedAndTheFilesAreTheLastComple
     EXPECT_FALSE(nested.back());
     EXPECT_TRUE(fs::exists(dir / "blogger.txt"));
     EXPECT_EQ(ReadFileBytes(dir / "preview.html"),
-              EncodeLineList(BuildPreviewPage("index", {shell.settings, program.style})));
+              EncodeLineList(BuildPreviewPage(PageMode::kIndex, {shell.settings, program.style})));
 }
 
 TEST_F(ActionRulesTest, APictureThatIsOneOfTheOutputsIsRefusedUnchanged) {

@@ -72,7 +72,7 @@ TEST_F(WorkflowTest, PictureChoiceWritesPicturesAndPreviewPage) {
     EXPECT_EQ(program.WorkingPicture().Height(), 48);
     TStyleState st;
     EXPECT_EQ(ReadFileBytes(dir / "preview.html"),
-              EncodeLineList(BuildPreviewPage("preview", {shell.settings, st})));
+              EncodeLineList(BuildPreviewPage(PageMode::kPreview, {shell.settings, st})));
     ASSERT_EQ(shell.pagesShown.size(), 1u);
     EXPECT_EQ(shell.pagesShown[0], dir / "preview.html");
     EXPECT_EQ(shell.busyDepth, 0);
@@ -99,7 +99,7 @@ TEST_F(WorkflowTest, SaveWritesTemplateAndIndexPageThenEmptiesThePicture) {
     CriarBlogger({shell.settings, st}, expected);
     EXPECT_EQ(ReadFileBytes(dir / "blogger.txt"), EncodeLineList(expected));
     EXPECT_EQ(ReadFileBytes(dir / "preview.html"),
-              EncodeLineList(BuildPreviewPage("index", {shell.settings, st})));
+              EncodeLineList(BuildPreviewPage(PageMode::kIndex, {shell.settings, st})));
     EXPECT_EQ(shell.editorFiles, std::vector<fs::path>{dir / "blogger.txt"});
     EXPECT_EQ(program.TemplateFileName(), "blogger.txt");
     EXPECT_TRUE(program.WorkingPicture().Empty());

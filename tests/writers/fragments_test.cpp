@@ -24,11 +24,11 @@ TEST(Fragments, LineCounts) {
         {"Perfil1", [&](LineList& l) { Perfil1(f.in(), l); }, 5},
         {"Perfil2", [&](LineList& l) { Perfil2(l); }, 5},
         {"BlogsAmigos", [&](LineList& l) { BlogsAmigos(l); }, 7},
-        {"Rodape preview", [&](LineList& l) { Rodape("preview", l); }, 5},
-        {"Rodape pagina", [&](LineList& l) { Rodape("pagina", l); }, 9},
-        {"Rodape index", [&](LineList& l) { Rodape("index", l); }, 9},
-        {"Rodape empty", [&](LineList& l) { Rodape("", l); }, 9},
-        {"Rodape Preview", [&](LineList& l) { Rodape("Preview", l); }, 9},
+        {"Rodape preview", [&](LineList& l) { Rodape(PageModeFromText("preview"), l); }, 5},
+        {"Rodape pagina", [&](LineList& l) { Rodape(PageModeFromText("pagina"), l); }, 9},
+        {"Rodape index", [&](LineList& l) { Rodape(PageModeFromText("index"), l); }, 9},
+        {"Rodape empty", [&](LineList& l) { Rodape(PageModeFromText(""), l); }, 9},
+        {"Rodape Preview", [&](LineList& l) { Rodape(PageModeFromText("Preview"), l); }, 9},
     };
     for (const auto& c : cases) {
         LineList lines;
@@ -118,7 +118,7 @@ TEST(Fragments, FixedTexts) {
     LineList l;
     Perfil2(l);
     BlogsAmigos(l);
-    Rodape("pagina", l);
+    Rodape(PageModeFromText("pagina"), l);
     EXPECT_EQ(l[3], "Não gosto: escreva do que não gosta</div><P>");
     EXPECT_EQ(l[4], "");
     EXPECT_EQ(l[7], "<A href=\"" + addresses::FriendBloggerExampleUrl +

@@ -24,7 +24,7 @@ TEST(PreviewPage, LineCountsInBothModes) {
         TLayoutSettings s;
         s.comfundo = c.comfundo;
         TStyleState st;
-        EXPECT_EQ(BuildPreviewPage(c.mode, {s, st}).Count(), c.lines)
+        EXPECT_EQ(BuildPreviewPage(PageModeFromText(c.mode), {s, st}).Count(), c.lines)
             << c.mode << " comfundo=" << c.comfundo;
     }
 }
@@ -44,9 +44,9 @@ TEST(PreviewPage, MarkBoundAndCount) {
         EXPECT_EQ(MarkBound(s), c.bound);
         EXPECT_EQ(MarkCount(s), c.marks);
         int events = 0;
-        LineList page = BuildPreviewPage("preview", {s, st}, [&] { ++events; });
+        LineList page = BuildPreviewPage(PageMode::kPreview, {s, st}, [&] { ++events; });
         EXPECT_EQ(events, c.marks) << "one pass of pending events per mark";
-        EXPECT_EQ(page.Count(), BuildPreviewPage("index", {s, st}).Count() + 2 + 3 * c.marks);
+        EXPECT_EQ(page.Count(), BuildPreviewPage(PageMode::kIndex, {s, st}).Count() + 2 + 3 * c.marks);
         if (c.marks > 0) {
             const std::string last = std::to_string(c.last);
             const std::size_t lastMarkRule = 34 + 3 * static_cast<std::size_t>(c.marks);
@@ -60,7 +60,7 @@ TEST(PreviewPage, DefaultPageLines) {
     TLayoutSettings s;
     s.titulopag = "A <b> & C";
     TStyleState st;
-    LineList p = BuildPreviewPage("preview", {s, st});
+    LineList p = BuildPreviewPage(PageMode::kPreview, {s, st});
     EXPECT_EQ(p[0], "<html><head><title>A <b> & C</title>"); // inserted as typed
     EXPECT_EQ(p[18], "background-image: url(images/1image_fnd.jpg); background-repeat: repeat-y;");
     EXPECT_EQ(p[19], "Color: #000000 }");
@@ -85,8 +85,8 @@ TEST(PreviewPage, DefaultPageLines) {
 TEST(PreviewPage, ModesDifferOnlyInTheMarks) {
     TLayoutSettings s;
     TStyleState st;
-    LineList preview = BuildPreviewPage("preview", {s, st});
-    LineList index = BuildPreviewPage("index", {s, st});
+    LineList preview = BuildPreviewPage(PageMode::kPreview, {s, st});
+    LineList index = BuildPreviewPage(PageMode::kIndex, {s, st});
     std::vector<std::string> withoutMarks(preview.Lines().begin(), preview.Lines().begin() + 34);
     withoutMarks.insert(withoutMarks.end(), preview.Lines().begin() + 34 + 23,
                         preview.Lines().end());
@@ -118,9 +118,9 @@ TEST(LineListFile, PageFileSizeIsLinesPlusTwoPerLine) {
     TLayoutSettings s;
     TStyleState st;
     const std::string folder = dir.path().string() + "/";
-    CriarPagina("preview", {s, st}, folder);
+    CriarPagina(PageMode::kPreview, {s, st}, folder);
     const std::string bytes = ReadFileBytes(dir / "preview.html");
-    LineList page = BuildPreviewPage("preview", {s, st});
+    LineList page = BuildPreviewPage(PageMode::kPreview, {s, st});
     EXPECT_EQ(bytes, EncodeLineList(page));
     EXPECT_EQ(bytes.substr(0, 3), "<ht"); // no byte order mark
     EXPECT_NE(bytes.find("M\xFAsica"), std::string::npos);
@@ -133,7 +133,7 @@ TEST(LineListFile, EmptyOutputFolderWritesIntoTheCurrentDirectory) {
     std::filesystem::current_path(dir.path());
     TLayoutSettings s;
     TStyleState st;
-    CriarPagina("index", {s, st}, "");
+    CriarPagina(PageMode::kIndex, {s, st}, "");
     std::filesystem::current_path(before);
     EXPECT_TRUE(std::filesystem::exists(dir / "preview.html"));
 }

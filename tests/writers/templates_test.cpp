@@ -270,7 +270,7 @@ TEST(Templates, FragmentsStandWhereTheItemListPutsThem) {
     Perfil1(in, perfil1);
     Perfil2(perfil2);
     BlogsAmigos(amigos);
-    Rodape(kModePagina, rodape);
+    Rodape(PageMode::kPagina, rodape);
     for (const auto& c : Templates()) {
         SCOPED_TRACE(c.name);
         const LineList lines = Build(c, s, st);

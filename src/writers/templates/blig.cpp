@@ -27,7 +27,7 @@ void CriarBlig(const PageInputs& in, LineList& lines) {
     BlogsAmigos(lines);
     lines.Add("[#AMIGO#]<br>");
     lines.Add("<!--amigos--><!--/amigos--><P>");
-    Rodape(kModePagina, lines);
+    Rodape(PageMode::kPagina, lines);
 }
 
 } // namespace pagimar

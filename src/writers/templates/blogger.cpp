@@ -37,7 +37,7 @@ void CriarBlogger(const PageInputs& in, LineList& lines) {
     lines.Add("");
     lines.Add(R"(<div class="subtitulo" align=center>Visitantes</div>)");
     lines.Add("<center><!--contador--></center><P>");
-    Rodape(kModePagina, lines);
+    Rodape(PageMode::kPagina, lines);
 }
 
 } // namespace pagimar

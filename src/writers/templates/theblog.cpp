@@ -42,7 +42,7 @@ void CriarTheblog(const PageInputs& in, LineList& lines) {
     lines.Add(R"(<div class="subtitulo" align=center>Visitantes</div>)");
     lines.Add("<center><!--contador--></center><P>");
     lines.Add("");
-    Rodape(kModePagina, lines);
+    Rodape(PageMode::kPagina, lines);
 }
 
 } // namespace pagimar

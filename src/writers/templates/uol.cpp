@@ -192,7 +192,7 @@ void CriarUol(const PageInputs& in, LineList& lines) {
     lines.Add("<script src=<%VAR BLOG_SCRIPT_URI%>></SCRIPT><%ENDIF%>");
     lines.Add(R"(<%IF BLOG_OWNER_MOOD%><script src="mood.js"></SCRIPT><%ENDIF%><P>)");
     lines.Add("");
-    Rodape(kModePagina, lines);
+    Rodape(PageMode::kPagina, lines);
     lines.Add("");
     AddDeclarations(lines);
 }

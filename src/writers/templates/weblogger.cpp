@@ -38,7 +38,7 @@ void CriarWeblog(const PageInputs& in, LineList& lines) {
     lines.Add(R"(<div class="subtitulo">Visitantes</div>)");
     lines.Add(R"(<div class="subtitulo" align=center><#weblogContador#></div><P>)");
     lines.Add("");
-    Rodape(kModePagina, lines);
+    Rodape(PageMode::kPagina, lines);
 }
 
 } // namespace pagimar
