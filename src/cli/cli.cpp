@@ -4,6 +4,8 @@
 #include "cli/options.h"
 #include "common/messages.h"
 #include "design/design_file.h"
+#include "picture/picture_loader.h"
+#include "workflow/contrast_check.h"
 #include "workflow/program.h"
 #include "workflow/service_table.h"
 #include "writers/preview_page.h"
@@ -42,6 +44,9 @@ Options:
                        blogger=FILE     a Blogger theme (layouts version 3) to restore
                        wordpress=FILE   a WordPress block theme, one .zip to upload
   --service NAME     Blig, Blogger, Theblog, Uol or Weblogger (any letter case)
+  --check            write nothing; print the contrast of each block's text, link and
+                     visited colours over the picture (WCAG 2 ratios, worst pixel and
+                     median) and a suggested text colour, as one JSON object
   --help             show this text
 
 Exit status: 0 on success, 1 when the run fails, 2 for a bad command line.
@@ -99,6 +104,22 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (options.picture.empty() && !PictureExists(design)) {
         err << "pagimar-cli: " << OneLine(DesignPictureMissingMessage(design.picture)) << "\n";
+        return kExitFailed;
+    }
+    if (options.check) {
+        // The contrast of the design, measured on its picture composed in memory.
+        try {
+            LoadedPicture loaded = LoadPictureChecked(picture);
+            out << ContrastReportJson(
+                       CheckContrast(loaded.picture, effective.settings, effective.style))
+                << "\n";
+            return kExitOk;
+        } catch (const InvalidPicture& e) {
+            err << "pagimar-cli: " << OneLine(InvalidPicture(e, picture).what()) << "\n";
+        } catch (...) {
+            err << "pagimar-cli: " << OneLine(MessageForException(std::current_exception()))
+                << "\n";
+        }
         return kExitFailed;
     }
     if (!options.writeDesign.empty()) {

@@ -12,7 +12,7 @@ namespace pagimar::cli {
 
 const char* const kUsage =
     "usage: pagimar-cli [--design FILE]... [--set NAME=VALUE]... [--write-design FILE] "
-    "[--export KIND=PATH]... [--service NAME] [PICTURE]";
+    "[--export KIND=PATH]... [--service NAME] [--check] [PICTURE]";
 
 namespace {
 
@@ -149,6 +149,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             // Checked now, so a bad value is a usage error; applied again after any design.
             options.sets.push_back(value());
             ApplySetting(options.sets.back(), options);
+        } else if (arg == "--check") {
+            options.check = true;
         } else if (arg == "--design") {
             options.designs.push_back(value());
         } else if (arg == "--write-design") {

@@ -25,6 +25,7 @@ struct Options {
     std::vector<std::string> designs;   // --design files, in the order given
     std::vector<std::string> sets;      // the --set assignments, applied after the designs
     std::string writeDesign;            // --write-design file, or empty
+    bool check = false;                 // --check: measure the contrast, write nothing
     bool help = false;
 };
 

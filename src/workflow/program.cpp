@@ -177,12 +177,9 @@ void Program::LoadAndPreview(const std::filesystem::path& file) {
     RefuseOutputNames(file, folder);
     // Decode into a new picture first: a file that cannot be decoded leaves the earlier
     // picture, the folders and the files as they were.
-    struct {
-        Bitmap picture;
-        bool incomplete = false;
-    } loaded;
+    LoadedPicture loaded;
     try {
-        loaded.picture = LoadPicture(file);
+        loaded = LoadPictureChecked(file);
     } catch (const InvalidPicture& e) {
         throw InvalidPicture(e, file);
     }
