@@ -1,0 +1,174 @@
+#include "workflow/preview_job.h"
+
+#include "common/errors.h"
+#include "common/messages.h"
+#include "style/border_style.h"
+#include "workflow/picture_layout.h"
+#include "workflow/program.h"
+#include "writers/preview_page.h"
+
+#include <cerrno>
+#include <system_error>
+
+namespace pagimar {
+
+namespace {
+
+void EnsureFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) {
+        return;
+    }
+    if (!std::filesystem::create_directory(folder, ec) || ec) {
+        throw FileError(FileAction::kCreateFolder, folder, ec ? ec.value() : EEXIST);
+    }
+}
+
+} // namespace
+
+PreviewResult RunPreview(const PreviewSnapshot& snapshot, const std::atomic<bool>& stop) {
+    const auto check = [&stop] {
+        if (stop.load(std::memory_order_relaxed)) {
+            throw PreviewStopped();
+        }
+    };
+    check();
+    if (!snapshot.picture || snapshot.picture->Empty()) {
+        throw Refusal(kNoPictureMessage);
+    }
+    EnsureFolder(snapshot.imagesFolder);
+    PreviewResult result;
+    // The pending-events pass of the export comes after the strip: the last place to stop
+    // before the long part, the stamps and the picture's encoding.
+    result.files = EscreveImg(*snapshot.picture, snapshot.settings, snapshot.style,
+                              snapshot.imagesFolder, check);
+    check();
+    TStyleState style = snapshot.style;
+    style.BorderStyle = TipoBorda(snapshot.settings.BordaTipo, style.BorderStyle);
+    const std::string folder = snapshot.outputFolder.string();
+    CriarPagina(PageMode::kPreview, PageInputs{snapshot.settings, style}, folder, check);
+    result.page = PreviewPagePath(folder);
+    result.files.push_back(result.page);
+    result.borderStyle = style.BorderStyle;
+    return result;
+}
+
+std::optional<PreviewSnapshot> PreviewSource::Take(const TLayoutSettings& settings) {
+    const Bitmap& working = program_.WorkingPicture();
+    if (working.Empty()) {
+        picture_.reset();
+        return std::nullopt;
+    }
+    // A picture of another size or in other storage is another picture; the same storage
+    // reused for a new one is caught by PictureMayHaveChanged, called before every action.
+    if (!picture_ || copiedFrom_ != working.Data() || picture_->Width() != working.Width() ||
+        picture_->Height() != working.Height()) {
+        picture_ = std::make_shared<const Bitmap>(working);
+        copiedFrom_ = working.Data();
+    }
+    PreviewSnapshot snapshot;
+    snapshot.settings = settings;
+    snapshot.style = program_.style;
+    snapshot.picture = picture_;
+    snapshot.outputFolder = program_.OutputFolder();
+    snapshot.imagesFolder = program_.ImagesFolder();
+    return snapshot;
+}
+
+PreviewScheduler::PreviewScheduler(Hooks hooks)
+    : hooks_(std::move(hooks)), self_(std::make_shared<PreviewScheduler*>(this)) {
+    if (!hooks_.run) {
+        hooks_.run = RunPreview;
+    }
+}
+
+PreviewScheduler::~PreviewScheduler() {
+    Stop();
+    self_.reset();
+}
+
+void PreviewScheduler::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (!enabled) {
+        pending_ = false;
+    }
+}
+
+void PreviewScheduler::Changed() {
+    if (!enabled_) {
+        return;
+    }
+    if (running_) {
+        pending_ = true;
+        return;
+    }
+    StartRun();
+}
+
+bool PreviewScheduler::Stop() {
+    const bool undone = pending_ || running_;
+    pending_ = false;
+    if (running_) {
+        stop_->store(true, std::memory_order_relaxed);
+        JoinWorker();
+        running_ = false;
+        // The end the stopped run may have posted is no longer this run's.
+        ++generation_;
+    }
+    return undone;
+}
+
+void PreviewScheduler::StartRun() {
+    std::optional<PreviewSnapshot> snapshot = hooks_.snapshot ? hooks_.snapshot() : std::nullopt;
+    if (!snapshot) {
+        return;
+    }
+    JoinWorker();
+    const std::uint64_t generation = ++generation_;
+    stop_ = std::make_shared<std::atomic<bool>>(false);
+    // The thread owns copies of all it uses, so it never reaches into the scheduler.
+    worker_ = std::thread([run = hooks_.run, post = hooks_.post, stop = stop_,
+                           taken = std::make_shared<const PreviewSnapshot>(std::move(*snapshot)),
+                           self = std::weak_ptr<PreviewScheduler*>(self_), generation] {
+        PreviewOutcome outcome;
+        outcome.snapshot = taken;
+        try {
+            outcome.result = run(*taken, *stop);
+        } catch (const PreviewStopped&) {
+            outcome.status = PreviewOutcome::Status::kStopped;
+        } catch (...) {
+            outcome.status = PreviewOutcome::Status::kFailed;
+            outcome.error = MessageForException(std::current_exception());
+        }
+        post([self, generation, ended = std::move(outcome)]() mutable {
+            if (std::shared_ptr<PreviewScheduler*> alive = self.lock()) {
+                (*alive)->RunEnded(generation, std::move(ended));
+            }
+        });
+    });
+    running_ = true;
+    ++runsStarted_;
+}
+
+void PreviewScheduler::RunEnded(std::uint64_t generation, PreviewOutcome outcome) {
+    if (generation != generation_ || !running_) {
+        return;
+    }
+    JoinWorker();
+    running_ = false;
+    if (outcome.status != PreviewOutcome::Status::kStopped && hooks_.finished) {
+        hooks_.finished(outcome);
+    }
+    if (pending_ && enabled_) {
+        pending_ = false;
+        StartRun();
+    }
+}
+
+void PreviewScheduler::JoinWorker() {
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+} // namespace pagimar

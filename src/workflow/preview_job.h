@@ -1,0 +1,134 @@
+#pragma once
+
+#include "picture/bitmap.h"
+#include "settings/layout_settings.h"
+#include "settings/style_state.h"
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pagimar {
+
+class Program;
+
+// Everything one preview reads, taken on the window's thread when it starts: the run depends
+// on nothing the person changes while it works.
+struct PreviewSnapshot {
+    TLayoutSettings settings;
+    TStyleState style;
+    std::shared_ptr<const Bitmap> picture;
+    std::filesystem::path outputFolder; // ends with the separator
+    std::filesystem::path imagesFolder;
+};
+
+// Thrown inside a run that was told to stop.
+class PreviewStopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "preview stopped"; }
+};
+
+struct PreviewResult {
+    std::string borderStyle;                  // the style word the page was written with
+    std::vector<std::filesystem::path> files; // every file written, in the order written
+    std::filesystem::path page;               // the preview page
+};
+
+// Writes what the preview action writes, from a snapshot: the composed pictures (EscreveImg,
+// creating the images folder when missing), then the preview page with its measuring marks and
+// the border style TipoBorda takes from BordaTipo. `stop` is looked at between the steps and in
+// the writers' pending-events passes; once it is set the run throws PreviewStopped and writes
+// nothing more. Throws FileError.
+PreviewResult RunPreview(const PreviewSnapshot& snapshot, const std::atomic<bool>& stop);
+
+// Takes snapshots of a program's design for previews. The working picture is copied once and
+// shared by every snapshot until the program's picture changes.
+class PreviewSource {
+public:
+    explicit PreviewSource(const Program& program) : program_(program) {}
+
+    // The design as `settings` and the program's state have it now; nothing while the program
+    // has no picture.
+    std::optional<PreviewSnapshot> Take(const TLayoutSettings& settings);
+    // The program may hold another picture now (an action ran): the next snapshot copies it.
+    void PictureMayHaveChanged() { picture_.reset(); }
+
+private:
+    const Program& program_;
+    std::shared_ptr<const Bitmap> picture_;
+    const void* copiedFrom_ = nullptr;
+};
+
+// How a run ended, as its owner is told.
+struct PreviewOutcome {
+    enum class Status { kDone, kStopped, kFailed };
+    Status status = Status::kDone;
+    PreviewResult result; // kDone
+    std::string error;    // kFailed: the error's text
+    std::shared_ptr<const PreviewSnapshot> snapshot;
+};
+
+// Runs previews off the owner's thread, one at a time, for a stream of design changes: a
+// change after a quiet moment starts a run at once; changes that arrive while one runs are
+// gathered into one more run when it ends. Everything but the run itself happens on the owner's
+// thread: the owner calls in there, and `post` brings the end of a run back there.
+class PreviewScheduler {
+public:
+    struct Hooks {
+        // The design to preview now; nothing when there is nothing to preview (no picture,
+        // or nothing changed since the last preview).
+        std::function<std::optional<PreviewSnapshot>()> snapshot;
+        // Runs a task on the owner's thread later; called from the worker's thread.
+        std::function<void(std::function<void()>)> post;
+        // A run ended (not called for a run stopped by Stop).
+        std::function<void(const PreviewOutcome&)> finished;
+        // The run itself; RunPreview unless a test stands in.
+        std::function<PreviewResult(const PreviewSnapshot&, const std::atomic<bool>&)> run;
+    };
+
+    explicit PreviewScheduler(Hooks hooks);
+    ~PreviewScheduler();
+    PreviewScheduler(const PreviewScheduler&) = delete;
+    PreviewScheduler& operator=(const PreviewScheduler&) = delete;
+
+    // Off: changes start nothing (a run already going ends as it would).
+    void SetEnabled(bool enabled);
+    bool Enabled() const { return enabled_; }
+
+    // The design changed.
+    void Changed();
+    // Stops the run going, if any, and waits for its thread: nothing it would still write is
+    // written after this returns. Returns whether work was left undone (a run stopped before
+    // its end, or changes waiting for one); that work is forgotten.
+    bool Stop();
+
+    bool Running() const { return running_; }
+    // Runs started since the scheduler was made.
+    int RunsStarted() const { return runsStarted_; }
+
+private:
+    void StartRun();
+    void RunEnded(std::uint64_t generation, PreviewOutcome outcome);
+    void JoinWorker();
+
+    Hooks hooks_;
+    bool enabled_ = true;
+    bool running_ = false;
+    bool pending_ = false;
+    int runsStarted_ = 0;
+    std::uint64_t generation_ = 0;
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::thread worker_;
+    // Whether the scheduler is still there when a posted end of a run comes to be handled.
+    std::shared_ptr<PreviewScheduler*> self_;
+};
+
+} // namespace pagimar
