@@ -5,6 +5,7 @@
 #include "export/blogger_theme.h"
 #include "export/page_model.h"
 #include "export/site_export.h"
+#include "export/wordpress_theme.h"
 #include "picture/export.h"
 #include "picture/picture_loader.h"
 #include "style/border_style.h"
@@ -308,7 +309,9 @@ bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target)
             written_.push_back(target);
             break;
         case ExportKind::kWordPress:
-            throw Error("A exportação para o WordPress ainda não está disponível.");
+            ExportWordPressTheme(model, target);
+            written_.push_back(target);
+            break;
         }
         shell_.ShowStatus(ExportedStatusMessage(ForView(target)));
         if (kind == ExportKind::kSite) {

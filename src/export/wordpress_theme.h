@@ -1,0 +1,46 @@
+#pragma once
+
+#include "export/page_model.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pagimar {
+
+// Writes the designed page as a WordPress block theme: one zip the person uploads through
+// "Aparência > Temas > Adicionar novo > Enviar tema". Everything lies under one folder named
+// by WordPressThemeSlug:
+//   style.css       the theme's header and the design's style sheet (what theme.json cannot say)
+//   theme.json      version 2: the palette (the design's colours and the picture's own), fonts,
+//                   font sizes, layout sizes, the page's, links' and headings' styles
+//   functions.php   loads style.css on the site's pages, nothing else
+//   templates/      index.html, single.html, page.html in block markup
+//   parts/          titulo.html (the title picture), perfil.html (the profile block)
+//   patterns/       titulo.php: the title picture, addressed through the theme's own URL
+//   assets/images/  1image.jpg and, with a strip, 1image_fnd.jpg, byte for byte
+//   screenshot.png  1200 x 900, the page drawn from the composed picture
+//   readme.txt      in the form of WordPress themes
+// The zip is built in memory and replaces `zipFile` atomically. Throws FileError: a picture
+// that cannot be read (kRead, nothing written), the file that cannot be written (kWrite);
+// InvalidPicture naming the composed picture when it does not decode.
+void ExportWordPressTheme(const PageModel& model, const std::filesystem::path& zipFile);
+
+// The theme's folder and text domain: "pagimar-" and the title in lower-case ASCII, accents
+// dropped and every other run of characters a "-" ("Diário da Zé" gives
+// "pagimar-diario-da-ze"), at most 60 characters after the prefix, cut between words; just
+// "pagimar" for a title without letters or digits.
+std::string WordPressThemeSlug(const std::string& title);
+
+struct ThemeFile {
+    std::string path; // inside the theme's folder: "style.css", "templates/index.html", ...
+    std::string bytes;
+};
+
+// The theme's text files, in the order the zip holds them, for the writer and its tests (the
+// pictures and the screenshot are added by the writer). `pictureColors` are "#RRGGBB" texts
+// of the picture's main colours, most common first.
+std::vector<ThemeFile> WordPressThemeTextFiles(const PageModel& model,
+                                               const std::vector<std::string>& pictureColors);
+
+} // namespace pagimar

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+
+namespace pagimar {
+
+// A zip archive built in memory, for a caller that writes it to disk in one step. Names are
+// relative paths with "/" between the parts; a folder's name ends in "/". Files and folders
+// carry ordinary Unix modes (0644, 0755) and the time the archive was started.
+//
+// Every failure of the zip library throws: std::bad_alloc when it ran out of memory, else
+// FileError(kWrite) naming `target`, the file the archive was meant for.
+class ZipWriter {
+public:
+    explicit ZipWriter(std::filesystem::path target);
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    void AddFolder(const std::string& name);
+    // `compress`: deflate; else the bytes are stored as they are (pictures gain nothing).
+    void AddFile(const std::string& name, std::string bytes, bool compress);
+
+    // The whole archive. The writer is spent afterwards.
+    std::string Finish();
+
+private:
+    struct State;
+    std::filesystem::path target_;
+    std::unique_ptr<State> state_;
+    // The zip library reads the files' bytes only when the archive is closed.
+    std::list<std::string> contents_;
+};
+
+} // namespace pagimar

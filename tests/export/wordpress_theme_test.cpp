@@ -1,0 +1,489 @@
+// The WordPress theme as a zip, read back with libzip: the folder WordPress installs, the
+// files a block theme needs, theme.json read by a JSON parser, the block markup's structure,
+// the pictures byte for byte and nothing that names the machine it was made on. How the theme
+// looks is checked in WordPress itself (tests/wordpress).
+
+#include "common/errors.h"
+#include "export/theme_screenshot.h"
+#include "export/wordpress_theme.h"
+#include "export_fixture.h"
+#include "picture/bitmap.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+#include <zip.h>
+
+namespace pagimar {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+struct ZipClose {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct ZipFileClose {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+// Every entry of the archive by name, read in full (libzip checks each file's CRC at its end).
+std::map<std::string, std::string> ReadZip(const fs::path& file) {
+    std::map<std::string, std::string> entries;
+    int error = 0;
+    std::unique_ptr<zip_t, ZipClose> archive(
+        zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!archive) {
+        ADD_FAILURE() << "libzip cannot open " << file << ": error " << error;
+        return entries;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive.get(), i, 0, &stat) != 0) {
+            ADD_FAILURE() << "entry " << i << ": " << zip_strerror(archive.get());
+            continue;
+        }
+        std::unique_ptr<zip_file_t, ZipFileClose> entry(zip_fopen_index(archive.get(), i, 0));
+        if (!entry) {
+            ADD_FAILURE() << stat.name << ": " << zip_strerror(archive.get());
+            continue;
+        }
+        std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+        const zip_int64_t n = zip_fread(entry.get(), bytes.data(), stat.size);
+        EXPECT_EQ(n, static_cast<zip_int64_t>(stat.size)) << stat.name;
+        entries[stat.name] = bytes;
+    }
+    return entries;
+}
+
+std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+    }
+    return value;
+}
+
+// A style.css header field as WordPress reads it: "Name: value" alone on a line.
+std::string Header(const std::string& css, const std::string& name) {
+    const std::regex field("(^|\n)" + name + ": ([^\n]*)\n");
+    std::smatch m;
+    return std::regex_search(css, m, field) ? m[2].str() : "(none)";
+}
+
+class WordPressTheme : public test::ExportFixture {
+protected:
+    fs::path zip = dir / "tema.zip";
+
+    std::map<std::string, std::string> Export(const PageModel& model) {
+        ExportWordPressTheme(model, zip);
+        return ReadZip(zip);
+    }
+};
+
+TEST_F(WordPressTheme, OneFolderWithEveryFileOfABlockTheme) {
+    settings.titulopag = "Diário da Zé";
+    const PageModel model = Model(800, 500);
+    const auto files = Export(model);
+
+    const std::string top = "pagimar-diario-da-ze/";
+    const std::set<std::string> expected = {
+        top,
+        top + "style.css",
+        top + "theme.json",
+        top + "functions.php",
+        top + "readme.txt",
+        top + "screenshot.png",
+        top + "templates/",
+        top + "templates/index.html",
+        top + "templates/single.html",
+        top + "templates/page.html",
+        top + "parts/",
+        top + "parts/titulo.html",
+        top + "parts/perfil.html",
+        top + "patterns/",
+        top + "patterns/titulo.php",
+        top + "assets/",
+        top + "assets/images/",
+        top + "assets/images/1image.jpg",
+        top + "assets/images/1image_fnd.jpg",
+    };
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : files) {
+        names.insert(name);
+    }
+    EXPECT_EQ(names, expected);
+
+    EXPECT_EQ(files.at(top + "assets/images/1image.jpg"),
+              ReadFileBytes(layoutFolder / "images/1image.jpg"));
+    EXPECT_EQ(files.at(top + "assets/images/1image_fnd.jpg"),
+              ReadFileBytes(layoutFolder / "images/1image_fnd.jpg"));
+
+    const std::string& png = files.at(top + "screenshot.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(BigEndian(png, 16), 1200u);
+    EXPECT_EQ(BigEndian(png, 20), 900u);
+
+    const std::string& css = files.at(top + "style.css");
+    EXPECT_EQ(css.rfind("/*\n", 0), 0u) << "the header opens the file";
+    EXPECT_EQ(Header(css, "Theme Name"), "Diário da Zé");
+    EXPECT_EQ(Header(css, "Text Domain"), "pagimar-diario-da-ze") << "the folder's name";
+    for (const char* field : {"Description", "Version", "Requires at least", "Tested up to",
+                              "Requires PHP", "License", "License URI"}) {
+        EXPECT_NE(Header(css, field), "(none)") << field;
+    }
+    EXPECT_NE(css.find("background-image: url(assets/images/1image_fnd.jpg)"), std::string::npos)
+        << "the strip relative to the sheet, inside the theme";
+    EXPECT_NE(css.find("@media (max-width: 799px)"), std::string::npos) << "phones: one column";
+
+    const std::string& functions = files.at(top + "functions.php");
+    EXPECT_EQ(functions.rfind("<?php\n", 0), 0u);
+    EXPECT_NE(functions.find("wp_enqueue_style( 'pagimar-diario-da-ze', get_stylesheet_uri()"),
+              std::string::npos);
+    EXPECT_NE(functions.find("add_action( 'wp_enqueue_scripts', "), std::string::npos);
+
+    const std::string& readme = files.at(top + "readme.txt");
+    EXPECT_EQ(readme.rfind("=== Diário da Zé ===\n", 0), 0u);
+    for (const char* section : {"== Description ==", "== Installation ==", "== Changelog =="}) {
+        EXPECT_NE(readme.find(section), std::string::npos) << section;
+    }
+}
+
+TEST_F(WordPressTheme, ThemeJsonDeclaresEveryPresetTheSheetUses) {
+    settings.TextSize = 14;
+    settings.LinkSub = true;
+    style.TextHex = "#222222";
+    style.LinkHex = "#CC0000";
+    style.BackgroundHex = "#F0E0D0";
+    style.BorderHex = "#336699";
+    const PageModel model = Model(640, 480);
+    const auto files = Export(model);
+    const std::string top = WordPressThemeSlug(model.title) + "/";
+
+    const Json json = Json::parse(files.at(top + "theme.json"));
+    EXPECT_EQ(json.at("version"), 2);
+
+    std::map<std::string, std::string> palette;
+    for (const Json& color : json.at("settings").at("color").at("palette")) {
+        palette[color.at("slug")] = color.at("color");
+        EXPECT_FALSE(color.at("name").get<std::string>().empty());
+    }
+    EXPECT_EQ(palette["fundo"], "#F0E0D0");
+    EXPECT_EQ(palette["texto"], "#222222");
+    EXPECT_EQ(palette["link"], "#CC0000");
+    EXPECT_EQ(palette["posts-borda"], "#336699");
+    EXPECT_EQ(palette.count("imagem-1"), 1u) << "the picture's own colours";
+    for (const auto& [slug, color] : palette) {
+        EXPECT_TRUE(std::regex_match(color, std::regex("#[0-9A-F]{6}"))) << slug << " " << color;
+    }
+
+    std::set<std::string> declared;
+    for (const auto& [slug, color] : palette) {
+        declared.insert("color--" + slug);
+    }
+    const Json& typography = json.at("settings").at("typography");
+    for (const Json& size : typography.at("fontSizes")) {
+        declared.insert("font-size--" + size.at("slug").get<std::string>());
+    }
+    for (const Json& family : typography.at("fontFamilies")) {
+        declared.insert("font-family--" + family.at("slug").get<std::string>());
+    }
+    EXPECT_EQ(typography.at("fontSizes").at(0).at("size"), "14px");
+    EXPECT_EQ(json.at("settings").at("layout").at("contentSize"),
+              std::to_string(model.posts.width) + "px");
+    EXPECT_EQ(json.at("settings").at("layout").at("wideSize"), "640px");
+    EXPECT_EQ(json.at("styles").at("elements").at("link").at("typography").at("textDecoration"),
+              "underline");
+
+    // A variable the sheet or the styles use that theme.json does not declare would leave the
+    // property without a value: the design's colour or font silently lost.
+    const std::regex use(R"(var\(--wp--preset--([a-z-]+--[a-z0-9-]+)\))");
+    const std::string css = files.at(top + "style.css");
+    const std::string styles = json.at("styles").dump();
+    int uses = 0;
+    for (const std::string* text : {&css, &styles}) {
+        for (std::sregex_iterator it(text->begin(), text->end(), use), end; it != end; ++it) {
+            ++uses;
+            EXPECT_EQ(declared.count((*it)[1]), 1u) << (*it)[0];
+        }
+    }
+    EXPECT_GT(uses, 20);
+    EXPECT_EQ(css.find("#CC0000"), std::string::npos) << "colours live in theme.json only";
+
+    // Every template part the templates name is declared, and has its file.
+    std::set<std::string> parts;
+    for (const Json& part : json.at("templateParts")) {
+        parts.insert(part.at("name"));
+        EXPECT_EQ(files.count(top + "parts/" + part.at("name").get<std::string>() + ".html"), 1u);
+    }
+    EXPECT_EQ(parts, (std::set<std::string>{"titulo", "perfil"}));
+}
+
+// WordPress reads a template as a tree of block comments; a comment left open, or attributes
+// that are not JSON, and the editor shows the template broken.
+TEST_F(WordPressTheme, BlockMarkupNestsAndNamesWhatExists) {
+    const PageModel model = Model();
+    const auto files = Export(model);
+    const std::string top = WordPressThemeSlug(model.title) + "/";
+    const std::regex comment(R"(<!-- (/)?wp:([a-z][a-z0-9/-]*) (?:(\{.*?\}) )?(/)?-->)");
+
+    std::map<std::string, std::set<std::string>> used; // block name -> slugs it names
+    for (const char* name : {"templates/index.html", "templates/single.html", "templates/page.html",
+                             "parts/titulo.html", "parts/perfil.html", "patterns/titulo.php"}) {
+        SCOPED_TRACE(name);
+        const std::string& html = files.at(top + name);
+        std::vector<std::string> open;
+        int blocks = 0;
+        for (std::sregex_iterator it(html.begin(), html.end(), comment), end; it != end; ++it) {
+            const std::string block = (*it)[2];
+            ++blocks;
+            if ((*it)[3].matched) {
+                const Json attributes = Json::parse((*it)[3].str(), nullptr, false);
+                ASSERT_FALSE(attributes.is_discarded()) << (*it)[3];
+                if (attributes.contains("slug")) {
+                    used[block].insert(attributes.at("slug"));
+                }
+            }
+            if ((*it)[1].matched) {
+                ASSERT_FALSE(open.empty()) << "closes " << block << " that is not open";
+                EXPECT_EQ(open.back(), block);
+                open.pop_back();
+            } else if (!(*it)[4].matched) {
+                open.push_back(block);
+            }
+        }
+        EXPECT_TRUE(open.empty()) << "left open: " << open.back();
+        EXPECT_GT(blocks, 0);
+        // Every block comment was read by the pattern above: none is malformed.
+        std::size_t comments = 0;
+        for (std::size_t at = 0; (at = html.find("<!-- ", at)) != std::string::npos; ++at) {
+            comments +=
+                html.compare(at, 8, "<!-- wp:") == 0 || html.compare(at, 9, "<!-- /wp:") == 0;
+        }
+        EXPECT_EQ(comments, static_cast<std::size_t>(blocks));
+    }
+    EXPECT_EQ(used["template-part"], (std::set<std::string>{"titulo", "perfil"}));
+    EXPECT_EQ(used["pattern"], (std::set<std::string>{top + "titulo"}));
+    EXPECT_NE(files.at(top + "patterns/titulo.php").find(" * Slug: " + top + "titulo\n"),
+              std::string::npos);
+
+    // The posts block holds the site's posts, the sample post's comments on single.html; the
+    // profile block the tagline, "Sobre", the pages and the archives.
+    const std::string& index = files.at(top + "templates/index.html");
+    for (const char* part : {"wp:query ", "\"inherit\":true", "wp:post-template", "wp:post-title",
+                             "wp:post-date", "wp:post-content",
+                             "<main class=\"wp-block-group "
+                             "pagimar-posts\">"}) {
+        EXPECT_NE(index.find(part), std::string::npos) << part;
+    }
+    EXPECT_NE(files.at(top + "templates/single.html").find("<!-- wp:comments -->"),
+              std::string::npos);
+    const std::string& profile = files.at(top + "parts/perfil.html");
+    for (const char* part :
+         {"<aside class=\"wp-block-group pagimar-perfil\">", "wp:site-tagline", ">Sobre</h2>",
+          "Nome: escreva seu nome ou apelido", "wp:page-list", "wp:archives"}) {
+        EXPECT_NE(profile.find(part), std::string::npos) << part;
+    }
+}
+
+TEST_F(WordPressTheme, NothingNamesTheMachineItWasMadeOn) {
+    settings.titulopag = "Meu Blog";
+    const PageModel model = Model();
+    const auto files = Export(model);
+    const std::string folder = dir.path().string();
+    for (const auto& [name, bytes] : files) {
+        if (name.ends_with(".jpg") || name.ends_with(".png")) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        EXPECT_EQ(bytes.find(folder), std::string::npos);
+        for (const char* absolute :
+             {"file:", "/tmp/", "/home/", "/root/", "127.0.0.1", "localhost", "/wp-content/"}) {
+            EXPECT_EQ(bytes.find(absolute), std::string::npos) << absolute;
+        }
+        EXPECT_EQ(bytes.find('\r'), std::string::npos);
+    }
+    // The title picture comes through the theme's own address, whatever the site's is.
+    EXPECT_NE(files.at("pagimar-meu-blog/patterns/titulo.php")
+                  .find("src=\"<?php echo esc_url( get_theme_file_uri( "
+                        "'assets/images/1image.jpg' ) ); ?>\" width=\"800\" height=\"500\""),
+              std::string::npos);
+}
+
+TEST_F(WordPressTheme, UserTextCannotBreakTheFiles) {
+    settings.titulopag = "Zé's */ <b>\"blog\"</b> & <?php";
+    settings.PerfilName = "Quem \"sou\"";
+    const PageModel model = Model();
+    const auto files = Export(model);
+    const std::string top = "pagimar-ze-s-b-blog-b-php/";
+    ASSERT_EQ(files.count(top + "style.css"), 1u) << files.begin()->first;
+
+    const std::string& css = files.at(top + "style.css");
+    EXPECT_EQ(Header(css, "Theme Name"), "Zé's * / <b>\"blog\"</b> & <?php");
+    EXPECT_EQ(css.find("*/"), css.find("\n*/\n") + 1) << "the header comment ends only once";
+
+    const Json json = Json::parse(files.at(top + "theme.json"));
+    EXPECT_EQ(json.at("templateParts").at(1).at("title"), "Quem \"sou\"");
+
+    const std::string& pattern = files.at(top + "patterns/titulo.php");
+    EXPECT_NE(
+        pattern.find("alt=\"Zé&#39;s */ &lt;b&gt;&quot;blog&quot;&lt;/b&gt; &amp; &lt;?php\""),
+        std::string::npos);
+    EXPECT_EQ(pattern.find("<?php", 1), pattern.find("<?php echo esc_url"))
+        << "no PHP but the theme's own";
+}
+
+TEST_F(WordPressTheme, WithoutStripNoStripAnywhere) {
+    settings.comfundo = false;
+    const PageModel model = Model();
+    const auto files = Export(model);
+    const std::string top = WordPressThemeSlug(model.title) + "/";
+    EXPECT_EQ(files.count(top + "assets/images/1image_fnd.jpg"), 0u);
+    EXPECT_EQ(files.count(top + "assets/images/1image.jpg"), 1u);
+    EXPECT_EQ(files.at(top + "style.css").find("1image_fnd"), std::string::npos);
+}
+
+TEST(WordPressThemeSlug, LowerCaseAsciiPrefixed) {
+    const struct {
+        const char* title;
+        const char* slug;
+    } cases[] = {
+        {"Meu Blog", "pagimar-meu-blog"},
+        {"Diário da Zé", "pagimar-diario-da-ze"},
+        {"Ação, CORAÇÃO & Ñandú!", "pagimar-acao-coracao-nandu"},
+        {"Œuvre Straße Ærø", "pagimar-oeuvre-strasse-aero"},
+        {"  blog   2024  ", "pagimar-blog-2024"},
+        {"日本語 blog ✓", "pagimar-blog"},
+        {"", "pagimar"},
+        {"!!! ---", "pagimar"},
+        {"um título bem comprido que passa de sessenta letras sem parar aqui", // cut at 60
+         "pagimar-um-titulo-bem-comprido-que-passa-de-sessenta-letras-sem"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WordPressThemeSlug(c.title), c.slug) << c.title;
+    }
+}
+
+TEST_F(WordPressTheme, FailuresLeaveTheEarlierZip) {
+    const PageModel good = Model();
+    WriteFileBytes(zip, "earlier zip");
+
+    PageModel missing = good;
+    missing.strip->file = layoutFolder / "images/gone.jpg";
+    try {
+        ExportWordPressTheme(missing, zip);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.Action(), FileAction::kRead);
+        EXPECT_NE(std::string(e.what()).find("gone.jpg"), std::string::npos) << e.what();
+    }
+
+    PageModel broken = good;
+    broken.titlePicture.file = layoutFolder / "images/broken.jpg";
+    WriteFileBytes(broken.titlePicture.file, "not a picture");
+    try {
+        ExportWordPressTheme(broken, zip);
+        ADD_FAILURE() << "no error";
+    } catch (const InvalidPicture& e) {
+        EXPECT_NE(std::string(e.what()).find("broken.jpg"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFileBytes(zip), "earlier zip");
+
+    try {
+        ExportWordPressTheme(good, dir / "no-such-folder" / "tema.zip");
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.Action(), FileAction::kWrite);
+        EXPECT_NE(std::string(e.what()).find("tema.zip"), std::string::npos) << e.what();
+    }
+
+    ExportWordPressTheme(good, zip);
+    EXPECT_EQ(ReadZip(zip).size(), 19u);
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        EXPECT_NE(entry.path().filename().string()[0], '.')
+            << "a temporary file was left: " << entry.path();
+    }
+}
+
+// The theme list's picture: the picture across the whole width, the strip below it, the
+// blocks as their background at their opacity.
+TEST(ThemeScreenshot, DrawsThePageScaledToTheWidth) {
+    Bitmap picture(400, 200); // scaled by 3: 1200 x 600
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            std::uint8_t* p = picture.Row(y) + 3 * x;
+            p[0] = 200, p[1] = 40, p[2] = 20; // blue-ish, as BGR
+        }
+    }
+    Bitmap strip(400, 2);
+    for (int x = 0; x < 400; ++x) {
+        std::uint8_t* p = strip.Row(0) + 3 * x;
+        p[0] = 10, p[1] = 150, p[2] = 10;
+        std::copy(p, p + 3, strip.Row(1) + 3 * x);
+    }
+    PageModel model;
+    model.colors.background = "#FFFFFF";
+    model.posts = {"Posts", 10, 20, 100, 50, 50, "none", "#000000", "#FFFFFF", "#FFFFFF"};
+    model.profile = {"Perfil", 300,     10,        50,        std::nullopt,
+                     100,      "solid", "#FF0000", "#FFFFFF", "#FFFFFF"};
+
+    const Bitmap shot = ThemeScreenshot(model, picture, strip);
+    ASSERT_EQ(shot.Width(), 1200);
+    ASSERT_EQ(shot.Height(), 900);
+    const auto pixel = [&](int x, int y) {
+        const std::uint8_t* p = shot.Row(y) + 3 * x;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(5, 5), (std::vector<int>{200, 40, 20})) << "the picture";
+    EXPECT_EQ(pixel(600, 590), (std::vector<int>{200, 40, 20})) << "its last scaled rows";
+    EXPECT_EQ(pixel(600, 700), (std::vector<int>{10, 150, 10})) << "the strip below";
+    EXPECT_EQ(pixel(600, 899), (std::vector<int>{10, 150, 10}));
+    // Posts: 30..330 x 60..210, white at half opacity, no border.
+    EXPECT_EQ(pixel(31, 61), (std::vector<int>{228, 148, 138}));
+    EXPECT_EQ(pixel(329, 209), (std::vector<int>{228, 148, 138}));
+    EXPECT_EQ(pixel(29, 61), (std::vector<int>{200, 40, 20}));
+    EXPECT_EQ(pixel(31, 211), (std::vector<int>{200, 40, 20}));
+    // Profile: from 900,30, 150 wide, down to the bottom; a 9-pixel red border (3 x 3).
+    EXPECT_EQ(pixel(904, 500), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(pixel(925, 500), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(pixel(925, 899), (std::vector<int>{0, 0, 255})) << "the border's bottom edge";
+}
+
+TEST(ThemeScreenshot, ResizeKeepsAFlatColourAndTheSize) {
+    Bitmap flat(37, 23);
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 37; ++x) {
+            std::uint8_t* p = flat.Row(y) + 3 * x;
+            p[0] = 12, p[1] = 130, p[2] = 250;
+        }
+    }
+    for (const auto& [w, h] : {std::pair{1, 1}, {10, 5}, {37, 23}, {100, 7}, {400, 300}}) {
+        const Bitmap out = ResizePicture(flat, w, h);
+        ASSERT_EQ(out.Width(), w);
+        ASSERT_EQ(out.Height(), h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* p = out.Row(y) + 3 * x;
+                ASSERT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{12, 130, 250}))
+                    << w << "x" << h << " at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_TRUE(ResizePicture(Bitmap(), 10, 10).Empty());
+    EXPECT_TRUE(ResizePicture(flat, 0, 10).Empty());
+    EXPECT_THROW(static_cast<void>(EncodePng(Bitmap())), std::runtime_error);
+}
+
+} // namespace
+} // namespace pagimar

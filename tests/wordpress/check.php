@@ -1,0 +1,109 @@
+<?php
+// Compares what the probe measured in WordPress's pages with the design the theme was made
+// from. Usage: php check.php DESIGN.json FRONT.html SINGLE.html FRAMES.html
+// The HTML files are Chromium's DOM dumps: the front page and the sample post at 1000 pixels,
+// and the page of frames that shows the front page 390 pixels wide. Prints one line per
+// failed check and exits 1 when there is any.
+
+list( , $design_file, $front_file, $single_file, $frames_file ) = $argv;
+$design   = json_decode( file_get_contents( $design_file ), true );
+$failures = 0;
+
+function check( $ok, $what ) {
+	global $failures;
+	if ( ! $ok ) {
+		++$failures;
+		echo "FAIL: $what\n";
+	}
+}
+
+function near( $measure, $expected, $what, $tolerance = 1.0 ) {
+	check( is_numeric( $measure ) && abs( $measure - $expected ) <= $tolerance, "$what is " . var_export( $measure, true ) . ", expected $expected" );
+}
+
+function probe( $file, $attribute ) {
+	$dom = file_get_contents( $file );
+	if ( ! preg_match( '/ ' . preg_quote( $attribute, '/' ) . '="([^"]*)"/', $dom, $m ) ) {
+		check( false, "no $attribute in $file; the page began:\n" . substr( $dom, 0, 1500 ) );
+		return null;
+	}
+	return json_decode( html_entity_decode( $m[1], ENT_QUOTES | ENT_HTML5, 'UTF-8' ), true );
+}
+
+// The blocks where the design put them, at the desktop's width.
+function designed_boxes( $m, $design, $page ) {
+	if ( null === $m ) {
+		return;
+	}
+	foreach ( array( 'title', 'posts', 'perfil' ) as $name ) {
+		check( ! empty( $m[ $name ] ), "$page: no .pagimar-$name" );
+	}
+	if ( empty( $m['title'] ) || empty( $m['posts'] ) || empty( $m['perfil'] ) ) {
+		return;
+	}
+	$picture = $design['picture'];
+	near( $m['title']['left'], 0, "$page: title picture left" );
+	near( $m['title']['top'], 0, "$page: title picture top" );
+	near( $m['title']['width'], $picture['width'], "$page: title picture width" );
+	near( $m['title']['height'], $picture['height'], "$page: title picture height" );
+	check( $m['title']['natural'] === array( $picture['width'], $picture['height'] ), "$page: the title picture did not load in its natural size: " . json_encode( $m['title']['natural'] ) );
+	check( strpos( $m['title']['src'], '/wp-content/themes/' . $design['slug'] . '/assets/images/1image.jpg' ) !== false, "$page: title picture from " . $m['title']['src'] );
+	foreach ( array( 'posts', 'perfil' ) as $name ) {
+		$block = $design[ $name ];
+		near( $m[ $name ]['left'], $block['left'], "$page: $name left" );
+		near( $m[ $name ]['top'], $block['top'], "$page: $name top" );
+		near( $m[ $name ]['width'], $block['width'], "$page: $name width" );
+		if ( isset( $block['height'] ) ) {
+			near( $m[ $name ]['height'], $block['height'], "$page: $name height" );
+		} else {
+			check( $m[ $name ]['height'] > 60, "$page: $name grows with its content, but is " . $m[ $name ]['height'] . ' high' );
+		}
+		near( $m[ $name ]['opacity'], $design['opacity'], "$page: $name opacity", 0.001 );
+		check( $m[ $name ]['borderStyle'] === $design['borderStyle'], "$page: $name border is " . $m[ $name ]['borderStyle'] );
+	}
+	check( strpos( $m['body']['image'], '/wp-content/themes/' . $design['slug'] . '/assets/images/1image_fnd.jpg' ) !== false, "$page: body background is " . $m['body']['image'] );
+	check( 'repeat-y' === $m['body']['repeat'], "$page: the strip repeats as " . $m['body']['repeat'] );
+}
+
+function has_sample_post( $m, $page ) {
+	if ( ! empty( $m['posts'] ) ) {
+		check( strpos( $m['posts']['text'], 'Hello world!' ) !== false || strpos( $m['posts']['text'], 'Olá, mundo!' ) !== false, "$page: the sample post is not in the posts block: " . substr( $m['posts']['text'], 0, 300 ) );
+	}
+}
+
+$front = probe( $front_file, 'data-probe' );
+designed_boxes( $front, $design, 'front page' );
+has_sample_post( $front, 'front page' );
+if ( ! empty( $front['perfil'] ) ) {
+	check( strpos( $front['perfil']['text'], $design['tagline'] ) !== false, 'front page: the tagline is not in the profile block' );
+	check( strpos( $front['perfil']['text'], 'Sobre' ) !== false, 'front page: no "Sobre" in the profile block' );
+}
+
+$single = probe( $single_file, 'data-probe' );
+designed_boxes( $single, $design, 'single post' );
+has_sample_post( $single, 'single post' );
+check( isset( $single['comments'] ) && $single['comments'] >= 1, 'single post: the sample comment is not in the posts block' );
+
+// A phone: nothing scrolls sideways; the picture spans the width, the blocks follow it.
+$phone = probe( $frames_file, 'data-probe-front-phone' );
+if ( null !== $phone ) {
+	$width = $phone['page']['clientWidth'];
+	check( $width > 350 && $width <= 390, "phone: the page is $width wide" );
+	check( $phone['page']['scrollWidth'] <= 390, 'phone: the page scrolls sideways, ' . $phone['page']['scrollWidth'] . ' wide' );
+	if ( ! empty( $phone['title'] ) && ! empty( $phone['posts'] ) && ! empty( $phone['perfil'] ) ) {
+		near( $phone['title']['left'], 0, 'phone: title picture left' );
+		near( $phone['title']['width'], $width, 'phone: title picture width' );
+		$below = $phone['title']['top'] + $phone['title']['height'];
+		foreach ( array( 'posts', 'perfil' ) as $name ) {
+			$b = $phone[ $name ];
+			check( $b['left'] >= 0 && $b['left'] + $b['width'] <= $width + 0.5, "phone: $name is outside the screen" );
+			check( $b['top'] >= $below - 0.5, "phone: $name overlaps what stands above it" );
+			$below = $b['top'] + $b['height'];
+		}
+	} else {
+		check( false, 'phone: a block is missing' );
+	}
+}
+
+echo $failures ? "$failures checks failed\n" : "every check passed\n";
+exit( $failures ? 1 : 0 );
