@@ -260,9 +260,10 @@ std::string Description(const PageModel& m) {
 // What the blocks need around WordPress's own markup.
 std::string WordPressRules(const PageModel& m) {
     std::string css = "/* Ajustes para a marcação do WordPress */\n";
-    // The blocks are placed against the page's top-left corner; the body follows the
-    // toolbar WordPress adds above the page for a logged-in person.
-    css += "body {\n  position: relative;\n}\n";
+    // The blocks are placed against the body, which follows the toolbar WordPress adds above
+    // the page for a logged-in person. Its own formatting context keeps the margins of the
+    // empty boxes WordPress wraps around parts from collapsing through it and moving it down.
+    css += "body {\n  position: relative;\n  display: flow-root;\n}\n";
     // The blog's name stays in the page for readers and search engines; the picture shows it.
     css += ".pagimar-nome {\n  position: absolute;\n  width: 1px;\n  height: 1px;\n"
            "  margin: 0;\n  overflow: hidden;\n  clip: rect(0 0 0 0);\n  white-space: nowrap;\n}\n";

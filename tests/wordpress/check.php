@@ -5,7 +5,7 @@
 // and the page of frames that shows the front page 390 pixels wide. Prints one line per
 // failed check and exits 1 when there is any.
 
-list( , $design_file, $front_file, $single_file, $frames_file ) = $argv;
+list( , $design_file, $front_file, $single_file, $frames_file, $blocks_file ) = $argv;
 $design   = json_decode( file_get_contents( $design_file ), true );
 $failures = 0;
 
@@ -102,6 +102,17 @@ if ( null !== $phone ) {
 		}
 	} else {
 		check( false, 'phone: a block is missing' );
+	}
+}
+
+// The site editor would show each of these blocks as its own, none as invalid or missing.
+$blocks = probe( $blocks_file, 'data-blocks' );
+if ( null !== $blocks ) {
+	$expected = array( 'wp_template index', 'wp_template single', 'wp_template page', 'wp_template_part titulo', 'wp_template_part perfil', 'pattern ' . $design['slug'] . '/titulo' );
+	check( array_diff( $expected, $blocks['sources'] ) === array(), 'block markup: WordPress lists the theme\'s ' . json_encode( $blocks['sources'] ) );
+	check( $blocks['checked'] > 30, 'block markup: only ' . $blocks['checked'] . ' blocks parsed' );
+	foreach ( $blocks['problems'] as $problem ) {
+		check( false, 'block markup: ' . $problem );
 	}
 }
 

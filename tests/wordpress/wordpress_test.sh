@@ -8,7 +8,9 @@
 #   - in headless Chromium at 1000 pixels the blocks sit on their designed pixels at the
 #     designed opacity, the sample post is in the posts block, the title picture is at 0,0
 #     and the page's background is the strip repeated down;
-#   - at 390 pixels nothing scrolls sideways and the blocks follow the picture.
+#   - at 390 pixels nothing scrolls sideways and the blocks follow the picture;
+#   - WordPress's block library, as the site editor uses it, takes every block of the
+#     templates, parts and pattern as valid.
 # Everything it starts is stopped by process id and its folder removed, also on failure.
 #
 # Usage: wordpress_test.sh PAGIMAR_CLI
@@ -32,7 +34,7 @@ skip() {
 [ -x "$mariadbd" ] && command -v mariadb-install-db >/dev/null && command -v mariadb-admin >/dev/null ||
   skip "MariaDB (Debian package mariadb-server)"
 command -v php >/dev/null || skip "PHP (Debian package php-cli)"
-php -m | grep -qx mysqli || skip "PHP's MySQL driver (Debian package php-mysql)"
+php -r 'exit(extension_loaded("mysqli") ? 0 : 1);' || skip "PHP's MySQL driver (Debian package php-mysql)"
 [ -x "$chromium" ] || skip "Chromium (Debian package chromium)"
 
 started=$SECONDS
@@ -124,12 +126,14 @@ mariadb --no-defaults --socket="$socket" -uroot \
 # ---- the site: a copy of Debian's WordPress with its own configuration ----
 port=$(php -r '$s = stream_socket_server("tcp://127.0.0.1:0"); $n = stream_socket_get_name($s, false); echo substr($n, strrpos($n, ":") + 1);')
 url="http://127.0.0.1:$port"
-cp -a "$wordpress" "$work/wp"
+# Following the links: Debian links some of its files to other packages by relative paths.
+cp -RL "$wordpress" "$work/wp"
 rm -f "$work/wp/wp-config.php" # Debian's, which reads /etc/wordpress
 mkdir -p "$work/content/themes" "$work/content/plugins" "$work/content/mu-plugins" \
   "$work/content/uploads"
 cp "$here/probe.mu.php" "$work/content/mu-plugins/pagimar-sonda.php"
 cp "$here/login.php" "$work/wp/pagimar-entrar.php"
+cp "$here/blocks.php" "$work/wp/pagimar-blocos.php"
 cat >"$work/wp/wp-config.php" <<EOF
 <?php
 define( 'DB_NAME', 'wordpress' );
@@ -222,12 +226,16 @@ front_shot=$!
 browser themes-shot 1200 "$url/pagimar-entrar.php" --hide-scrollbars \
   --screenshot="$work/shots/wordpress-themes.png" &
 themes_shot=$!
-for run in $front $single_run $frames $front_shot $themes_shot; do
+# WordPress's own block library parses the theme's templates, parts and pattern as the site
+# editor does.
+browser blocks 1000 "$url/pagimar-blocos.php" --dump-dom &
+blocks=$!
+for run in $front $single_run $frames $front_shot $themes_shot $blocks; do
   wait "$run" || fail "headless Chromium failed"
 done
 
 php "$here/check.php" "$work/design.json" "$work/front.html" "$work/single.html" \
-  "$work/frames.html" || fail "the theme does not look as designed in WordPress"
+  "$work/frames.html" "$work/blocks.html" || fail "the theme does not look as designed in WordPress"
 
 # Only what the pages' requests logged counts (the installers ran before the log was emptied).
 # WordPress names the theme's files in PHP's messages and says "deprecated" or "incorrectly"
