@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-webengine-dev
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev
   libjpeg62-turbo-dev libgif-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth imagemagick libjpeg-turbo-progs time

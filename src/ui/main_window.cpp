@@ -1,7 +1,9 @@
 #include "ui/main_window.h"
 
 #include "common/version.h"
+#include "picture/export.h"
 #include "ruler/ruler.h"
+#include "style/color_to_hex.h"
 #include "ui/browser_view.h"
 #include "ui/design_document.h"
 #include "ui/design_form.h"
@@ -240,6 +242,71 @@ void TZuzodored::FollowViewScroll() {
 }
 
 void TZuzodored::WireLivePreview() {
+    livePreview_ = new LivePreview(*program_, *form_, *webBrowser_, this);
+    // Every action of the program stops a preview running off the thread before it starts.
+    program_->SetBeforeAction([this] { livePreview_->BeforeAction(); });
+    connect(form_, &DesignForm::valueChanged, livePreview_, [this] { livePreview_->Changed(); });
+    // A picker changes the style without touching a control. Connected after the buttons'
+    // own actions, so this runs once the action is over.
+    for (QPushButton* button : form_->findChildren<QPushButton*>()) {
+        connect(button, &QPushButton::clicked, livePreview_, [this] { livePreview_->Changed(); });
+    }
+    connect(livePreview_, &LivePreview::previewFailed, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
+
+    blockDrag_ = new BlockDrag(*webBrowser_, *form_, this);
+    contrastPanel_ = new ContrastPanel(statusBar());
+    statusBar()->addPermanentWidget(contrastPanel_);
+    connect(livePreview_, &LivePreview::previewWritten, this, [this] {
+        const std::optional<Design>& written = livePreview_->WrittenDesign();
+        if (!written) {
+            return;
+        }
+        contrastPanel_->Measure(program_->ImagesFolder() / kComposedPictureName, written->settings,
+                                written->style);
+        blockDrag_->FollowTitle(written->settings, written->style);
+    });
+
+    QMenu* exibir = new QMenu(QStringLiteral("Exibir"), menuBar());
+    exibir->setObjectName(QStringLiteral("Exibir"));
+    auto* ajuda = menuBar()->findChild<QMenu*>(QStringLiteral("Ajuda1"));
+    menuBar()->insertMenu(ajuda != nullptr ? ajuda->menuAction() : nullptr, exibir);
+    QAction* automatic = exibir->addAction(QStringLiteral("Pré-visualização automática"));
+    automatic->setObjectName(QStringLiteral("PreVisualizacaoAutomatica"));
+    automatic->setCheckable(true);
+    automatic->setChecked(livePreview_->Enabled());
+    connect(automatic, &QAction::toggled, livePreview_, &LivePreview::SetEnabled);
+
+    // The suggested text colour previews at once, as any change does (through the preview
+    // action when the automatic preview is off).
+    auto suggest = [this](TColor color) {
+        const std::string hex = ColorToHex(color);
+        if (program_->Busy() || program_->style.TextHex == hex) {
+            return;
+        }
+        program_->style.TextHex = hex;
+        document_->FinishEditing();
+        document_->Changed();
+        if (livePreview_->Enabled()) {
+            livePreview_->Changed();
+        } else {
+            (void)program_->PreviewBtnClick();
+        }
+    };
+    connect(contrastPanel_, &ContrastPanel::suggestRequested, this, suggest);
+    QAction* sugerir = exibir->addAction(QStringLiteral("Sugerir cor"));
+    sugerir->setObjectName(QStringLiteral("SugerirCorMenu"));
+    sugerir->setEnabled(false);
+    connect(contrastPanel_, &ContrastPanel::measured, sugerir, [this, sugerir] {
+        const std::optional<ContrastFindings>& findings = contrastPanel_->Findings();
+        sugerir->setEnabled(findings && findings->suggestion);
+    });
+    connect(sugerir, &QAction::triggered, this, [this, suggest] {
+        const std::optional<ContrastFindings>& findings = contrastPanel_->Findings();
+        if (findings && findings->suggestion) {
+            suggest(*findings->suggestion);
+        }
+    });
 }
 
 void TZuzodored::FollowMouseWithHairLine() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "design/design.h"
+#include "ui/block_drag.h"
+#include "ui/contrast_panel.h"
+#include "ui/live_preview.h"
 #include "ui/qt_shell.h"
 #include "workflow/program.h"
 
@@ -93,6 +96,15 @@ private:
     QAction* recoverAction_ = nullptr;
 
     // ---- live preview (WireLivePreview) ----
+public:
+    LivePreview* livePreview() const { return livePreview_; }
+    BlockDrag* blockDrag() const { return blockDrag_; }
+    ContrastPanel* contrastPanel() const { return contrastPanel_; }
+
+private:
+    LivePreview* livePreview_ = nullptr;
+    BlockDrag* blockDrag_ = nullptr;
+    ContrastPanel* contrastPanel_ = nullptr;
     // ---- end of live preview ----
 };
 

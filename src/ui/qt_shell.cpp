@@ -8,11 +8,15 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
+#include <QEventLoop>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -183,10 +187,61 @@ TColor QtShell::DesktopColor(int x, int y) {
 }
 
 std::optional<TColor> QtShell::PixelUnderCursor() {
-    // Let the closed message box's place repaint before the pixel is read.
+    // Once the notice is closed the person points: a click in the view takes that pixel of
+    // the preview as the view shows it, Enter the screen's pixel under the cursor, Escape
+    // gives up. The events are taken before anything else sees them, so the click reaches
+    // neither the page nor a block's drag.
+    class Pick : public QObject {
+    public:
+        explicit Pick(BrowserView& view) : view_(view) {}
+        std::optional<TColor> color;
+        QEventLoop loop;
+
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::MouseButtonPress) {
+                auto* widget = qobject_cast<QWidget*>(watched);
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                if (mouse->button() != Qt::LeftButton || widget == nullptr ||
+                    (widget != &view_ && !view_.isAncestorOf(widget))) {
+                    return false;
+                }
+                const QPoint at = view_.mapFromGlobal(mouse->globalPosition().toPoint());
+                const QImage pixel = view_.grab(QRect(at, QSize(1, 1))).toImage();
+                color = pixel.isNull() ? kInvalidColor : FromQColor(pixel.pixelColor(0, 0));
+                loop.quit();
+                return true;
+            }
+            if (event->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    const QPoint at = QCursor::pos();
+                    color = DesktopColor(at.x(), at.y());
+                    loop.quit();
+                    return true;
+                }
+                if (key == Qt::Key_Escape) {
+                    color.reset();
+                    loop.quit();
+                    return true;
+                }
+            }
+            return false;
+        }
+
+    private:
+        BrowserView& view_;
+    };
+
+    // Let the closed message box's place repaint before any pixel is read.
     QCoreApplication::processEvents();
-    const QPoint at = QCursor::pos();
-    return DesktopColor(at.x(), at.y());
+    Pick pick(view_);
+    QObject::connect(&view_, &QObject::destroyed, &pick.loop, &QEventLoop::quit);
+    qApp->installEventFilter(&pick);
+    QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+    pick.loop.exec();
+    QGuiApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(&pick);
+    return pick.color;
 }
 
 void QtShell::SetBusy(bool busy) {

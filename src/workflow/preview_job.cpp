@@ -8,6 +8,7 @@
 #include "writers/preview_page.h"
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace pagimar {
@@ -59,10 +60,16 @@ std::optional<PreviewSnapshot> PreviewSource::Take(const TLayoutSettings& settin
         picture_.reset();
         return std::nullopt;
     }
-    // A picture of another size or in other storage is another picture; the same storage
-    // reused for a new one is caught by PictureMayHaveChanged, called before every action.
-    if (!picture_ || copiedFrom_ != working.Data() || picture_->Width() != working.Width() ||
-        picture_->Height() != working.Height()) {
+    // Another size or other storage is another picture. After an action the pixels are
+    // compared too: a new picture may have come to lie in the storage of an old one.
+    bool same = picture_ && copiedFrom_ == working.Data() && picture_->Width() == working.Width() &&
+                picture_->Height() == working.Height();
+    if (same && verify_) {
+        const std::size_t bytes = working.RowBytes() * static_cast<std::size_t>(working.Height());
+        same = std::memcmp(picture_->Data(), working.Data(), bytes) == 0;
+    }
+    verify_ = false;
+    if (!same) {
         picture_ = std::make_shared<const Bitmap>(working);
         copiedFrom_ = working.Data();
     }

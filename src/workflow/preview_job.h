@@ -50,7 +50,7 @@ struct PreviewResult {
 PreviewResult RunPreview(const PreviewSnapshot& snapshot, const std::atomic<bool>& stop);
 
 // Takes snapshots of a program's design for previews. The working picture is copied once and
-// shared by every snapshot until the program's picture changes.
+// that copy is shared by every snapshot until the program's picture changes.
 class PreviewSource {
 public:
     explicit PreviewSource(const Program& program) : program_(program) {}
@@ -58,13 +58,15 @@ public:
     // The design as `settings` and the program's state have it now; nothing while the program
     // has no picture.
     std::optional<PreviewSnapshot> Take(const TLayoutSettings& settings);
-    // The program may hold another picture now (an action ran): the next snapshot copies it.
-    void PictureMayHaveChanged() { picture_.reset(); }
+    // The program may hold another picture now (an action ran): the next snapshot compares
+    // the copy with it and copies it again when they differ.
+    void PictureMayHaveChanged() { verify_ = true; }
 
 private:
     const Program& program_;
     std::shared_ptr<const Bitmap> picture_;
     const void* copiedFrom_ = nullptr;
+    bool verify_ = false;
 };
 
 // How a run ended, as its owner is told.

@@ -1,5 +1,6 @@
 // Previews off the window's thread: a run writes exactly what the preview action writes, and
 // the scheduler turns a stream of design changes into as few runs as show every change.
+#include "picture/jpeg_encoder.h"
 #include "scripted_shell.h"
 #include "test_support.h"
 #include "workflow/preview_job.h"
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 #include <map>
@@ -188,6 +190,31 @@ TEST_F(PreviewJobTest, TheSnapshotKeepsItsPictureWhenTheProgramMovesOn) {
     source.PictureMayHaveChanged();
     EXPECT_EQ(first->picture->Width(), 160);
     EXPECT_FALSE(source.Take(shell.settings));
+}
+
+TEST_F(PreviewJobTest, ANewPictureOfTheSameSizeIsCopiedAgain) {
+    ChoosePicture();
+    const std::shared_ptr<const Bitmap> first = source.Take(shell.settings)->picture;
+    Bitmap red(160, 120);
+    for (int y = 0; y < red.Height(); ++y) {
+        for (int x = 0; x < red.Width(); ++x) {
+            red.Row(y)[3 * x + 2] = 255;
+            red.Row(y)[3 * x] = red.Row(y)[3 * x + 1] = 0;
+        }
+    }
+    test::WriteFileBytes(dir / "red.jpg", EncodeJpeg(red, 90));
+    shell.pictureAnswers.push_back(dir / "red.jpg");
+    ASSERT_TRUE(program.ExtrairImagem());
+    source.PictureMayHaveChanged();
+    const std::shared_ptr<const Bitmap> second = source.Take(shell.settings)->picture;
+    ASSERT_NE(second, first);
+    EXPECT_EQ(std::memcmp(second->Data(), program.WorkingPicture().Data(),
+                          second->RowBytes() * static_cast<std::size_t>(second->Height())),
+              0);
+    // An action that kept the picture keeps the copy.
+    ASSERT_TRUE(program.PreviewBtnClick());
+    source.PictureMayHaveChanged();
+    EXPECT_EQ(source.Take(shell.settings)->picture, second);
 }
 
 // ---- the scheduler ----

@@ -1,0 +1,171 @@
+#include "ui/contrast_panel.h"
+
+#include "common/messages.h"
+#include "picture/picture_loader.h"
+#include "style/color_to_hex.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+namespace pagimar {
+
+namespace {
+
+enum Badge { kPostsText, kPostsLinks, kPerfilText, kPerfilLinks };
+
+QString Ratio(double ratio) {
+    // Portuguese writes a decimal comma.
+    return QString::number(ratio, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
+           QStringLiteral(":1");
+}
+
+// The worse of the two blocks' text: what a text colour is judged by.
+double WorseText(const ContrastReport& report) {
+    return std::min(report.posts.text.worst, report.perfil.text.worst);
+}
+
+void SetBadge(QLabel* badge, const QString& caption, const RatioSummary& ratios, bool large) {
+    const bool passes = Passes(ratios.worst, large);
+    badge->setText(caption + QLatin1Char(' ') + Ratio(ratios.worst) +
+                   (passes ? QStringLiteral(" \u2713") : QStringLiteral(" \u2717")));
+    badge->setProperty("passes", passes);
+    badge->setProperty("ratio", ratios.worst);
+    badge->setStyleSheet(passes ? QStringLiteral("QLabel { background: #2E7D32; color: white; "
+                                                 "border-radius: 3px; padding: 0 4px; }")
+                                : QStringLiteral("QLabel { background: #C62828; color: white; "
+                                                 "border-radius: 3px; padding: 0 4px; }"));
+    badge->setToolTip(
+        QStringLiteral("Pior ponto %1, mediana %2; mínimo %3 (%4)")
+            .arg(Ratio(ratios.worst), Ratio(ratios.median), Ratio(MinimumRatio(large)),
+                 large ? QStringLiteral("texto grande") : QStringLiteral("texto normal")));
+}
+
+} // namespace
+
+ContrastFindings MeasureComposedPicture(const std::filesystem::path& composed,
+                                        const TLayoutSettings& settings, const TStyleState& style) {
+    ContrastFindings findings;
+    try {
+        const Bitmap picture = LoadPicture(composed);
+        findings.report = MeasureContrast(picture, settings, style);
+        // Each block's best colour is tried over both blocks; the one whose worse block reads
+        // best wins, and only when it reads better than the colour chosen now.
+        double best = WorseText(findings.report);
+        for (const TColor candidate :
+             {findings.report.posts.suggestedText, findings.report.perfil.suggestedText}) {
+            TStyleState trial = style;
+            trial.TextHex = ColorToHex(candidate);
+            if (trial.TextHex == style.TextHex) {
+                continue;
+            }
+            const double worse = WorseText(MeasureContrast(picture, settings, trial));
+            if (worse > best) {
+                best = worse;
+                findings.suggestion = candidate;
+            }
+        }
+    } catch (...) {
+        findings = ContrastFindings{};
+        findings.error = MessageForException(std::current_exception());
+    }
+    return findings;
+}
+
+ContrastPanel::ContrastPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Contraste"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const char* names[] = {"ContrastePostsTexto", "ContrastePostsLinks", "ContrastePerfilTexto",
+                           "ContrastePerfilLinks"};
+    for (int i = 0; i < 4; ++i) {
+        badges_[i] = new QLabel(this);
+        badges_[i]->setObjectName(QString::fromLatin1(names[i]));
+        row->addWidget(badges_[i]);
+    }
+    suggest_ = new QPushButton(QStringLiteral("Sugerir cor"), this);
+    suggest_->setObjectName(QStringLiteral("SugerirCor"));
+    suggest_->setToolTip(QStringLiteral("Usa no texto a cor de melhor contraste sobre a imagem"));
+    suggest_->setEnabled(false);
+    row->addWidget(suggest_);
+    connect(suggest_, &QPushButton::clicked, this, [this] {
+        if (findings_ && findings_->suggestion) {
+            emit suggestRequested(*findings_->suggestion);
+        }
+    });
+    // Nothing to show until a preview has been measured.
+    hide();
+}
+
+ContrastPanel::~ContrastPanel() {
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+void ContrastPanel::Measure(const std::filesystem::path& composed, const TLayoutSettings& settings,
+                            const TStyleState& style) {
+    Request request{composed, settings, style};
+    if (worker_.joinable()) {
+        waiting_ = std::move(request);
+        return;
+    }
+    StartMeasuring(std::move(request));
+}
+
+void ContrastPanel::StartMeasuring(Request request) {
+    worker_ = std::thread([this, request = std::move(request)] {
+        ContrastFindings findings =
+            MeasureComposedPicture(request.composed, request.settings, request.style);
+        // Handled on the window's thread; the destructor joins this thread first, so `this`
+        // is alive when the call is queued.
+        QMetaObject::invokeMethod(
+            this,
+            [this, found = std::move(findings)] {
+                if (worker_.joinable()) {
+                    worker_.join();
+                }
+                findings_ = found;
+                Show(found);
+                emit measured();
+                if (waiting_) {
+                    Request next = std::move(*waiting_);
+                    waiting_.reset();
+                    StartMeasuring(std::move(next));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ContrastPanel::Show(const ContrastFindings& findings) {
+    show();
+    if (!findings.error.empty()) {
+        for (QLabel* badge : badges_) {
+            badge->setText(QStringLiteral("\u2014"));
+            badge->setProperty("passes", QVariant());
+            badge->setStyleSheet(QString());
+            badge->setToolTip(QString::fromStdString(findings.error));
+        }
+        suggest_->setEnabled(false);
+        return;
+    }
+    const ContrastReport& report = findings.report;
+    SetBadge(badges_[kPostsText], QStringLiteral("Posts: texto"), report.posts.text,
+             report.posts.largeText);
+    SetBadge(badges_[kPostsLinks], QStringLiteral("links"), report.posts.link,
+             report.posts.largeText);
+    SetBadge(badges_[kPerfilText], QStringLiteral("Perfil: texto"), report.perfil.text,
+             report.perfil.largeText);
+    SetBadge(badges_[kPerfilLinks], QStringLiteral("links"), report.perfil.link,
+             report.perfil.largeText);
+    suggest_->setEnabled(findings.suggestion.has_value());
+    suggest_->setToolTip(findings.suggestion
+                             ? QStringLiteral("Usar %1 no texto")
+                                   .arg(QString::fromStdString(ColorToHex(*findings.suggestion)))
+                             : QStringLiteral("A cor do texto já é a de melhor contraste"));
+}
+
+} // namespace pagimar

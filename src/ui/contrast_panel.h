@@ -1,0 +1,70 @@
+#pragma once
+
+#include "analysis/contrast.h"
+#include "settings/layout_settings.h"
+#include "settings/style_state.h"
+
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+class QLabel;
+class QPushButton;
+
+namespace pagimar {
+
+// What one measurement found: the report, and the text colour that lifts the worse of the
+// two blocks' text the most (nothing when no colour does better than the current one).
+struct ContrastFindings {
+    ContrastReport report;
+    std::optional<TColor> suggestion;
+    std::string error; // set when the picture could not be read
+};
+
+// Reads the composed picture and measures both blocks' text over it for this design.
+ContrastFindings MeasureComposedPicture(const std::filesystem::path& composed,
+                                        const TLayoutSettings& settings, const TStyleState& style);
+
+// Badges in the status bar: the contrast of each block's text and links over the composed
+// picture, passing or failing against 4.5:1 (3:1 for large text), and "Sugerir cor". The
+// measurement runs off the window's thread; a request that comes while one runs waits for it
+// and only the latest waiting one is measured.
+class ContrastPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ContrastPanel(QWidget* parent = nullptr);
+    ~ContrastPanel() override;
+
+    // Measures the composed picture written for this design.
+    void Measure(const std::filesystem::path& composed, const TLayoutSettings& settings,
+                 const TStyleState& style);
+    // The last measurement; nothing before the first.
+    const std::optional<ContrastFindings>& Findings() const { return findings_; }
+    bool Measuring() const { return worker_.joinable(); }
+
+signals:
+    void measured();
+    // "Sugerir cor" was pressed: the text colour to take.
+    void suggestRequested(TColor color);
+
+private:
+    struct Request {
+        std::filesystem::path composed;
+        TLayoutSettings settings;
+        TStyleState style;
+    };
+    void StartMeasuring(Request request);
+    void Show(const ContrastFindings& findings);
+
+    QLabel* badges_[4] = {};
+    QPushButton* suggest_ = nullptr;
+    std::optional<ContrastFindings> findings_;
+    std::optional<Request> waiting_;
+    std::thread worker_;
+};
+
+} // namespace pagimar

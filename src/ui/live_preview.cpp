@@ -1,0 +1,159 @@
+#include "ui/live_preview.h"
+
+#include "style/border_style.h"
+#include "ui/browser_view.h"
+#include "ui/design_form.h"
+#include "workflow/program.h"
+#include "writers/preview_page.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <algorithm>
+
+namespace pagimar {
+
+namespace {
+
+// How often a change that came during an action looks again whether the action is over.
+constexpr int kActionPollMs = 25;
+
+QSettings Settings() {
+    return QSettings(QStringLiteral("Pagimar"), QCoreApplication::applicationName());
+}
+
+} // namespace
+
+const char* LivePreview::SettingsKey() {
+    return "preVisualizacaoAutomatica";
+}
+
+LivePreview::LivePreview(Program& program, DesignForm& form, BrowserView& view, QObject* parent)
+    : QObject(parent), program_(program), form_(form), view_(view), source_(program) {
+    PreviewScheduler::Hooks hooks;
+    hooks.snapshot = [this] { return TakeSnapshot(); };
+    // Called on the worker's thread; the task runs on the window's thread, and not at all
+    // once this object is gone.
+    hooks.post = [this](std::function<void()> task) {
+        QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+    };
+    hooks.finished = [this](const PreviewOutcome& outcome) { RunEnded(outcome); };
+    scheduler_ = std::make_unique<PreviewScheduler>(std::move(hooks));
+    scheduler_->SetEnabled(Settings().value(QString::fromLatin1(SettingsKey()), true).toBool());
+
+    // A zero timer: the change is taken once the handler that made it has finished (an undo
+    // sets the controls first and the style after them).
+    trigger_.setSingleShot(true);
+    trigger_.setInterval(0);
+    connect(&trigger_, &QTimer::timeout, this, &LivePreview::Trigger);
+}
+
+LivePreview::~LivePreview() {
+    // The worker is stopped and joined before the members it reads go.
+    scheduler_.reset();
+}
+
+bool LivePreview::Enabled() const {
+    return scheduler_->Enabled();
+}
+
+void LivePreview::SetEnabled(bool enabled) {
+    if (enabled == scheduler_->Enabled()) {
+        return;
+    }
+    scheduler_->SetEnabled(enabled);
+    Settings().setValue(QString::fromLatin1(SettingsKey()), enabled);
+    if (enabled) {
+        // Whatever changed while it was off shows now.
+        Changed();
+    }
+}
+
+void LivePreview::Changed() {
+    changed_ = true;
+    if (!trigger_.isActive()) {
+        trigger_.start(0);
+    }
+}
+
+void LivePreview::BeforeAction() {
+    source_.PictureMayHaveChanged();
+    if (scheduler_->Stop()) {
+        // A run stopped half way leaves the files of no known design.
+        changed_ = true;
+        written_.reset();
+        writtenDesign_.reset();
+    }
+    afterAction_ = true;
+    trigger_.start(kActionPollMs);
+}
+
+void LivePreview::Trigger() {
+    // An action is running (its pending-events pass brought us here): it writes the files
+    // now; look again once it is over.
+    if (program_.Busy()) {
+        trigger_.start(kActionPollMs);
+        return;
+    }
+    if (afterAction_) {
+        afterAction_ = false;
+        NoteActionEnd();
+    }
+    if (!changed_) {
+        return;
+    }
+    changed_ = false;
+    scheduler_->Changed();
+}
+
+void LivePreview::NoteActionEnd() {
+    const std::vector<std::filesystem::path>& files = program_.WrittenFiles();
+    if (files.empty()) {
+        return;
+    }
+    const std::filesystem::path page = PreviewPagePath(program_.OutputFolder().string());
+    const bool wrotePage = std::find(files.begin(), files.end(), page) != files.end();
+    // A save also writes the page, without marks, and empties the picture.
+    std::optional<PreviewSnapshot> now =
+        wrotePage ? source_.Take(form_.ReadSettings()) : std::nullopt;
+    if (!now) {
+        written_.reset();
+        writtenDesign_.reset();
+        return;
+    }
+    written_ = KeyOf(*now);
+    writtenDesign_ = written_->design;
+    emit previewWritten();
+}
+
+std::optional<PreviewSnapshot> LivePreview::TakeSnapshot() {
+    std::optional<PreviewSnapshot> snapshot = source_.Take(form_.ReadSettings());
+    if (snapshot && written_ && *written_ == KeyOf(*snapshot)) {
+        return std::nullopt; // the files already show this design
+    }
+    return snapshot;
+}
+
+LivePreview::WrittenKey LivePreview::KeyOf(const PreviewSnapshot& snapshot) const {
+    WrittenKey key{Design{snapshot.settings, snapshot.style, program_.PictureFile()},
+                   snapshot.picture, snapshot.outputFolder};
+    key.design.style.BorderStyle =
+        TipoBorda(snapshot.settings.BordaTipo, snapshot.style.BorderStyle);
+    return key;
+}
+
+void LivePreview::RunEnded(const PreviewOutcome& outcome) {
+    if (outcome.status == PreviewOutcome::Status::kFailed) {
+        written_.reset();
+        writtenDesign_.reset();
+        emit previewFailed(QString::fromStdString(outcome.error));
+        return;
+    }
+    written_ = KeyOf(*outcome.snapshot);
+    writtenDesign_ = written_->design;
+    // The page carries the border the run took from BordaTipo, as the preview action keeps it.
+    program_.style.BorderStyle = outcome.result.borderStyle;
+    view_.ShowFile(outcome.result.page);
+    emit previewWritten();
+}
+
+} // namespace pagimar

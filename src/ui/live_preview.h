@@ -1,0 +1,86 @@
+#pragma once
+
+#include "design/design.h"
+#include "workflow/preview_job.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace pagimar {
+
+class BrowserView;
+class DesignForm;
+class Program;
+
+// Preview as you change: once a picture is loaded, every change of the design rewrites the
+// preview's files off the window's thread and the view shows the new page. The program's own
+// actions come first: each one stops the run going before it starts (BeforeAction).
+class LivePreview : public QObject {
+    Q_OBJECT
+
+public:
+    LivePreview(Program& program, DesignForm& form, BrowserView& view, QObject* parent = nullptr);
+    ~LivePreview() override;
+
+    bool Enabled() const;
+    // On or off; the choice is kept for the next start.
+    void SetEnabled(bool enabled);
+
+    // The design may have changed (a control, a picker, a drag): a preview follows unless
+    // the files already show this design.
+    void Changed();
+    // Runs before every action of the program, on the window's thread: stops the run going
+    // and waits for its thread, so that the action is the only one writing the files.
+    void BeforeAction();
+
+    // The design the preview's files on disk were last written for (by a run or by the
+    // preview action); nothing when unknown.
+    const std::optional<Design>& WrittenDesign() const { return writtenDesign_; }
+    // Runs started since the window opened.
+    int RunsStarted() const { return scheduler_->RunsStarted(); }
+    bool Running() const { return scheduler_->Running(); }
+
+    // The settings key that keeps the on/off choice.
+    static const char* SettingsKey();
+
+signals:
+    // The preview's files were written (by a run, or by the preview action) and the view was
+    // sent to the page.
+    void previewWritten();
+    // A run failed; the text says why.
+    void previewFailed(const QString& text);
+
+private:
+    // What decides the preview's files: the design, the picture and the folder.
+    struct WrittenKey {
+        Design design;
+        std::shared_ptr<const Bitmap> picture;
+        std::filesystem::path folder;
+        bool operator==(const WrittenKey& other) const {
+            return design == other.design && picture == other.picture && folder == other.folder;
+        }
+    };
+
+    std::optional<PreviewSnapshot> TakeSnapshot();
+    WrittenKey KeyOf(const PreviewSnapshot& snapshot) const;
+    void Trigger();
+    void NoteActionEnd();
+    void RunEnded(const PreviewOutcome& outcome);
+
+    Program& program_;
+    DesignForm& form_;
+    BrowserView& view_;
+    PreviewSource source_;
+    std::unique_ptr<PreviewScheduler> scheduler_;
+    QTimer trigger_;
+    bool changed_ = false;
+    bool afterAction_ = false;
+    std::optional<WrittenKey> written_;
+    std::optional<Design> writtenDesign_;
+};
+
+} // namespace pagimar

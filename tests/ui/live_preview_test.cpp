@@ -1,0 +1,544 @@
+// Live design in the window: the preview follows every change off the window's thread, the
+// blocks move and size with the mouse in the view, the contrast badges follow the previews, and
+// the background colour is picked with a click in the view.
+#include "ui/browser_view.h"
+#include "ui/design_document.h"
+#include "ui/design_form.h"
+#include "ui/main_window.h"
+#include "ui/number_field_edit.h"
+#include "writers/line_list.h"
+#include "writers/preview_page.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+#include <QWebEnginePage>
+#include <functional>
+#include <memory>
+
+using pagimar::LivePreview;
+using pagimar::NumberFieldEdit;
+using pagimar::TZuzodored;
+
+namespace {
+
+// A layout picture in two halves: light above, dark below.
+QString WriteLayoutPicture(const QString& folder, QRgb top = qRgb(235, 235, 225),
+                           QRgb bottom = qRgb(40, 60, 90), int width = 800, int height = 600) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.setPixel(x, y, y < height / 2 ? top : bottom);
+        }
+    }
+    const QString file = folder + "/layout.jpg";
+    picture.save(file, "JPEG", 95);
+    return file;
+}
+
+QByteArray ReadAll(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Answers the next modal window that opens, from the event loop, as a person would.
+class ModalAnswerer : public QObject {
+public:
+    explicit ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible()) {
+                return;
+            }
+            timer_.stop();
+            answered_ = true;
+            answer_(modal);
+        });
+        timer_.start();
+    }
+    bool answered() const { return answered_; }
+
+private:
+    std::function<void(QWidget*)> answer_;
+    QTimer timer_;
+    bool answered_ = false;
+};
+
+} // namespace
+
+class LivePreviewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void aBurstOfChangesGivesOneMorePreview();
+    void nothingIsPreviewedWithoutAPicture();
+    void turnedOffInTheMenuAndKeptForTheNextStart();
+    void anActionStopsTheRunFirst();
+    void aPickerChangeIsPreviewed();
+    void theViewKeepsItsScrollPosition();
+    void dragMovesAndSizesTheBlocks_data();
+    void dragMovesAndSizesTheBlocks();
+    void dragTheTitleByItsHandle();
+    void contrastBadgesFollowThePreviewAndSuggestAColour();
+    void backgroundPickedWithAClickInTheView();
+    void backgroundPickCancelledWithEscape();
+
+private:
+    template <typename T> T* Control(const char* name) {
+        T* control = window_->findChild<T*>(QString::fromLatin1(name));
+        if (control == nullptr) {
+            qWarning("no control %s", name);
+        }
+        return control;
+    }
+    LivePreview* Live() { return window_->livePreview(); }
+    void NewWindow();
+    bool LoadPicture(const QString& file);
+    // Waits until no run goes and none is about to start.
+    bool Settle();
+    // Waits until the view shows the preview page with this title, fully loaded.
+    bool ViewShowsTitle(const QString& title);
+    QVariant RunScript(const QString& script);
+    QRect ElementRect(const QString& selector);
+    void Drag(const QPoint& from, const QPoint& to);
+    QString PreviewFile() const { return folder_->filePath("preview.html"); }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    QString savedCurrent_;
+    std::unique_ptr<TZuzodored> window_;
+};
+
+void LivePreviewTest::initTestCase() {
+    // The on/off choice goes to a test location, never the person's own settings.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void LivePreviewTest::init() {
+    QSettings(QStringLiteral("Pagimar"), QCoreApplication::applicationName())
+        .remove(QString::fromLatin1(LivePreview::SettingsKey()));
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    savedCurrent_ = QDir::currentPath();
+    QDir::setCurrent(folder_->path());
+    NewWindow();
+}
+
+void LivePreviewTest::NewWindow() {
+    window_ = std::make_unique<TZuzodored>();
+    window_->SetProcessStarter(
+        [](const QString&, const QStringList&, std::function<void(bool)>) { return true; });
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void LivePreviewTest::cleanup() {
+    window_.reset();
+    QDir::setCurrent(savedCurrent_);
+    folder_.reset();
+}
+
+bool LivePreviewTest::LoadPicture(const QString& file) {
+    if (!window_->program().LoadPictureFile(file.toStdString())) {
+        return false;
+    }
+    return ViewShowsTitle(Control<QLineEdit>("titulopag")->text()) && Settle();
+}
+
+bool LivePreviewTest::Settle() {
+    for (int quiet = 0; quiet < 3;) {
+        QTest::qWait(50);
+        quiet = Live()->Running() ? 0 : quiet + 1;
+        if (!QTest::qWaitFor([this] { return !Live()->Running(); }, 30000)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LivePreviewTest::ViewShowsTitle(const QString& title) {
+    return QTest::qWaitFor(
+        [&] {
+            return RunScript("location.href.endsWith('preview.html') && "
+                             "document.readyState === 'complete' && document.title")
+                       .toString() == title;
+        },
+        60000);
+}
+
+QVariant LivePreviewTest::RunScript(const QString& script) {
+    QVariant result;
+    bool done = false;
+    window_->webBrowser()->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 30000)) {
+        qWarning("the script did not answer");
+    }
+    return result;
+}
+
+QRect LivePreviewTest::ElementRect(const QString& selector) {
+    const QString script =
+        QString("(function () { var e = document.querySelector('%1'); if (!e) return '';"
+                " var r = e.getBoundingClientRect();"
+                " return JSON.stringify({x: r.left, y: r.top, w: r.width, h: r.height}); })()")
+            .arg(selector);
+    const QJsonObject box = QJsonDocument::fromJson(RunScript(script).toString().toUtf8()).object();
+    return QRect(qRound(box["x"].toDouble()), qRound(box["y"].toDouble()),
+                 qRound(box["w"].toDouble()), qRound(box["h"].toDouble()));
+}
+
+void LivePreviewTest::Drag(const QPoint& from, const QPoint& to) {
+    // The page's mouse events reach the view's render widget.
+    QWidget* target = window_->webBrowser()->focusProxy();
+    QVERIFY(target != nullptr);
+    // The pointer is put there first, and its own motion event let through, so that it
+    // cannot come in the middle of the drag as a move without the button.
+    QTest::mouseMove(target, from);
+    QTest::qWait(100);
+    QTest::mousePress(target, Qt::LeftButton, {}, from);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+        QTest::mouseMove(target, from + (to - from) * i / kSteps);
+        QTest::qWait(15);
+    }
+    QTest::mouseRelease(target, Qt::LeftButton, {}, to);
+}
+
+// ---- preview as you change ----
+
+void LivePreviewTest::aBurstOfChangesGivesOneMorePreview() {
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    const int before = Live()->RunsStarted();
+    auto* title = Control<QLineEdit>("titulopag");
+
+    // The first change after a quiet moment starts a run with no waiting delay.
+    title->setText("A");
+    QVERIFY(QTest::qWaitFor([&] { return Live()->RunsStarted() == before + 1; }, 1000));
+    // Keystrokes while it runs are gathered into one more run.
+    for (const char* text : {"Ab", "Abc", "Abcd", "Abcde"}) {
+        title->setText(text);
+    }
+    QVERIFY(Settle());
+    QCOMPARE(Live()->RunsStarted(), before + 2);
+    QVERIFY(ReadAll(PreviewFile()).startsWith("<html><head><title>Abcde</title>"));
+    QVERIFY(ViewShowsTitle("Abcde"));
+
+    // The files are exactly those of a click on "Pré-Visualizar" for this design.
+    const QByteArray live = ReadAll(PreviewFile());
+    const QByteArray picture = ReadAll(folder_->filePath("images/1image.jpg"));
+    QVERIFY(window_->program().PreviewBtnClick());
+    QCOMPARE(ReadAll(PreviewFile()), live);
+    QCOMPARE(ReadAll(folder_->filePath("images/1image.jpg")), picture);
+
+    // A change that leaves the design as the files show it writes nothing.
+    title->setText("Abcde");
+    Control<NumberFieldEdit>("HorMen")->SetText("10");
+    QVERIFY(Settle());
+    QCOMPARE(Live()->RunsStarted(), before + 2);
+}
+
+void LivePreviewTest::nothingIsPreviewedWithoutAPicture() {
+    Control<QLineEdit>("titulopag")->setText("Sem imagem");
+    Control<NumberFieldEdit>("HorMen")->SetText("200");
+    QVERIFY(Settle());
+    QCOMPARE(Live()->RunsStarted(), 0);
+    QVERIFY(!QFile::exists(PreviewFile()));
+
+    // Nor after a save emptied the picture.
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    window_->form()->findChild<QComboBox*>("NomeBlog")->setCurrentIndex(1);
+    QVERIFY(window_->program().SalvarBtnClick());
+    QVERIFY(Settle());
+    const int afterSave = Live()->RunsStarted();
+    Control<QLineEdit>("titulopag")->setText("Depois de salvar");
+    QVERIFY(Settle());
+    QCOMPARE(Live()->RunsStarted(), afterSave);
+}
+
+void LivePreviewTest::turnedOffInTheMenuAndKeptForTheNextStart() {
+    auto* automatic = Control<QAction>("PreVisualizacaoAutomatica");
+    QVERIFY(automatic != nullptr);
+    QVERIFY(automatic->isCheckable());
+    QVERIFY(automatic->isChecked());
+    QCOMPARE(automatic->text(), QString("Pré-visualização automática"));
+    // "Exibir" stands just before "Ajuda".
+    const QList<QAction*> menus = window_->menuBar()->actions();
+    QCOMPARE(menus.last()->text(), QString("Ajuda"));
+    QCOMPARE(menus[menus.size() - 2]->text(), QString("Exibir"));
+
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    const int before = Live()->RunsStarted();
+    automatic->trigger();
+    QVERIFY(!Live()->Enabled());
+    Control<QLineEdit>("titulopag")->setText("Desligado");
+    QVERIFY(Settle());
+    QCOMPARE(Live()->RunsStarted(), before);
+    QVERIFY(!ReadAll(PreviewFile()).contains("Desligado"));
+
+    // The next start begins with it off.
+    NewWindow();
+    QVERIFY(!Live()->Enabled());
+    QVERIFY(!Control<QAction>("PreVisualizacaoAutomatica")->isChecked());
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    Control<QLineEdit>("titulopag")->setText("Ligado");
+    QVERIFY(Settle());
+    QCOMPARE(Live()->RunsStarted(), 0);
+    // Turned on again, what changed meanwhile shows at once.
+    Control<QAction>("PreVisualizacaoAutomatica")->trigger();
+    QVERIFY(Live()->Enabled());
+    QVERIFY(ViewShowsTitle("Ligado"));
+    QCOMPARE(Live()->RunsStarted(), 1);
+}
+
+void LivePreviewTest::anActionStopsTheRunFirst() {
+    // A large picture, so that the run is still going when the action starts.
+    QVERIFY(LoadPicture(
+        WriteLayoutPicture(folder_->path(), qRgb(200, 200, 200), qRgb(90, 90, 90), 1600, 1250)));
+    auto* title = Control<QLineEdit>("titulopag");
+    title->setText("Durante");
+    QVERIFY(QTest::qWaitFor([&] { return Live()->Running(); }, 1000));
+    QVERIFY(window_->program().PreviewBtnClick());
+    QVERIFY(!Live()->Running());
+    // The action's files stand, and nothing runs after it for the same design.
+    const int runs = Live()->RunsStarted();
+    QVERIFY(Settle());
+    QCOMPARE(Live()->RunsStarted(), runs);
+    const pagimar::TLayoutSettings settings = window_->ReadSettings();
+    QCOMPARE(ReadAll(PreviewFile()),
+             QByteArray::fromStdString(pagimar::EncodeLineList(pagimar::BuildPreviewPage(
+                 pagimar::PageMode::kPreview, {settings, window_->program().style}))));
+    QVERIFY(ViewShowsTitle("Durante"));
+}
+
+void LivePreviewTest::aPickerChangeIsPreviewed() {
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    ModalAnswerer answer([](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        dialog->accept();
+    });
+    window_->form()->setCurrentIndex(1);
+    QTest::mouseClick(Control<QPushButton>("cortexto"), Qt::LeftButton);
+    QVERIFY(answer.answered());
+    QVERIFY(Settle());
+    QVERIFY(ReadAll(PreviewFile()).contains("Color: #123456 }"));
+}
+
+void LivePreviewTest::theViewKeepsItsScrollPosition() {
+    // A posts block that reaches far below the window.
+    Control<QCheckBox>("Infin_Mens")->setChecked(false);
+    Control<NumberFieldEdit>("AltMens")->SetText("800");
+    Control<NumberFieldEdit>("VerMen")->SetText("800");
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return RunScript("window.scrollTo(0, 400); window.scrollY").toInt() == 400; },
+        10000));
+    Control<QLineEdit>("titulopag")->setText("Rolado");
+    QVERIFY(ViewShowsTitle("Rolado"));
+    QTRY_COMPARE_WITH_TIMEOUT(RunScript("window.scrollY").toInt(), 400, 10000);
+}
+
+// ---- dragging in the view ----
+
+void LivePreviewTest::dragMovesAndSizesTheBlocks_data() {
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QPoint>("grip"); // from the block's top-left; negative x: from its right
+    QTest::addColumn<QPoint>("move");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QList<int>>("expected");
+
+    // Gripped clear of the measuring marks, which lie over the blocks' left part.
+    QTest::newRow("posts moved") << "#postagem" << QPoint(200, 60) << QPoint(70, 40)
+                                 << QStringList{"HorMen", "VerMen", "LarMens"}
+                                 << QList<int>{80, 140, 480};
+    QTest::newRow("profile width")
+        << "#perfil" << QPoint(-2, 30) << QPoint(-60, 25)
+        << QStringList{"LarPerfil", "HorPerfil", "VerPerfil"} << QList<int>{140, 540, 200};
+    // Past its limit the field stops at the limit: LarPerfil is at most 600.
+    QTest::newRow("profile width clamped") << "#perfil" << QPoint(-2, 30) << QPoint(900, 0)
+                                           << QStringList{"LarPerfil"} << QList<int>{600};
+    QTest::newRow("posts height") << "#postagem" << QPoint(100, -2) << QPoint(0, -90)
+                                  << QStringList{"AltMens", "VerMen"} << QList<int>{150, 100};
+}
+
+void LivePreviewTest::dragMovesAndSizesTheBlocks() {
+    QFETCH(QString, selector);
+    QFETCH(QPoint, grip);
+    QFETCH(QPoint, move);
+    QFETCH(QStringList, fields);
+    QFETCH(QList<int>, expected);
+
+    // The posts block has a fixed height, so its bottom edge sizes it, and stands high
+    // enough for that edge to show in the view.
+    Control<QCheckBox>("Infin_Mens")->setChecked(false);
+    Control<NumberFieldEdit>("VerMen")->SetText("100");
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    // The drag script has met the window's bridge once the title's handle is there.
+    QVERIFY(
+        QTest::qWaitFor([&] { return !ElementRect("#pagimar-title-handle").isEmpty(); }, 10000));
+    const QRect block = ElementRect(selector);
+    QVERIFY(!block.isEmpty());
+    const QPoint from(grip.x() >= 0 ? block.left() + grip.x() : block.right() + 1 + grip.x(),
+                      grip.y() >= 0 ? block.top() + grip.y() : block.bottom() + 1 + grip.y());
+    QUndoStack* undo = window_->document()->UndoStack();
+    const int steps = undo->count();
+    const int runs = Live()->RunsStarted();
+
+    Drag(from, from + move);
+    for (int i = 0; i < fields.size(); ++i) {
+        const QByteArray name = fields[i].toLatin1();
+        QTRY_COMPARE_WITH_TIMEOUT(Control<NumberFieldEdit>(name.constData())->text(),
+                                  QString::number(expected[i]), 5000);
+    }
+    // One drag, one step, one preview.
+    QVERIFY(Settle());
+    QCOMPARE(undo->count(), steps + 1);
+    QCOMPARE(Live()->RunsStarted(), runs + 1);
+    const pagimar::TLayoutSettings settings = window_->ReadSettings();
+    QCOMPARE(ReadAll(PreviewFile()),
+             QByteArray::fromStdString(pagimar::EncodeLineList(pagimar::BuildPreviewPage(
+                 pagimar::PageMode::kPreview, {settings, window_->program().style}))));
+    // The written page never carries the view's script.
+    QVERIFY(!ReadAll(PreviewFile()).contains("pagimar-title-handle"));
+    QVERIFY(!ReadAll(PreviewFile()).contains("QWebChannel"));
+    undo->undo();
+    QCOMPARE(Control<NumberFieldEdit>(fields[0].toLatin1().constData())->text(),
+             QString::number(pagimar::TLayoutSettings{}.*
+                             pagimar::FindNumberField(fields[0].toStdString())->field));
+}
+
+void LivePreviewTest::dragTheTitleByItsHandle() {
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    QRect handle;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !(handle = ElementRect("#pagimar-title-handle")).isEmpty(); }, 10000));
+    // The handle covers the stamped title at HorTit, VerTit (15, 15) and its shadow.
+    QVERIFY(handle.contains(QPoint(16, 16)));
+    Drag(handle.center(), handle.center() + QPoint(100, 60));
+    QTRY_COMPARE_WITH_TIMEOUT(Control<NumberFieldEdit>("HorTit")->text(), QString("115"), 5000);
+    QCOMPARE(Control<NumberFieldEdit>("VerTit")->text(), QString("75"));
+    QVERIFY(Settle());
+    // The new stamp's place: the handle follows it.
+    QTRY_VERIFY_WITH_TIMEOUT(ElementRect("#pagimar-title-handle").contains(QPoint(116, 76)), 10000);
+}
+
+// ---- the contrast badges ----
+
+void LivePreviewTest::contrastBadgesFollowThePreviewAndSuggestAColour() {
+    // Light grey text over a light picture fails; the suggestion reads well.
+    QVERIFY(
+        LoadPicture(WriteLayoutPicture(folder_->path(), qRgb(235, 235, 225), qRgb(220, 225, 230))));
+    pagimar::ContrastPanel* panel = window_->contrastPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->Findings().has_value(), 20000);
+    auto* postsText = panel->findChild<QLabel*>("ContrastePostsTexto");
+    QVERIFY(postsText->property("passes").toBool());
+    QVERIFY(postsText->property("ratio").toDouble() >= 4.5);
+
+    QSignalSpy measured(panel, &pagimar::ContrastPanel::measured);
+    window_->program().style.TextHex = "#D8D8D8";
+    Live()->Changed();
+    QVERIFY(measured.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!postsText->property("passes").toBool(), 20000);
+    QVERIFY(postsText->property("ratio").toDouble() < 4.5);
+    QVERIFY(!panel->findChild<QLabel*>("ContrastePerfilTexto")->property("passes").toBool());
+    auto* suggest = panel->findChild<QPushButton*>("SugerirCor");
+    QVERIFY(suggest->isEnabled());
+    const QString shots = qEnvironmentVariable("PAGIMAR_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        QVERIFY(panel->grab().save(shots + "/contrast-fail.png"));
+    }
+
+    measured.clear();
+    QTest::mouseClick(suggest, Qt::LeftButton);
+    QVERIFY(window_->program().style.TextHex != "#D8D8D8");
+    QVERIFY(measured.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(postsText->property("passes").toBool(), 20000);
+    QVERIFY(panel->findChild<QLabel*>("ContrastePerfilTexto")->property("passes").toBool());
+    QVERIFY(ReadAll(PreviewFile())
+                .contains(QByteArray("Color: ") +
+                          QByteArray::fromStdString(window_->program().style.TextHex) + " }"));
+    if (!shots.isEmpty()) {
+        QVERIFY(panel->grab().save(shots + "/contrast-pass.png"));
+    }
+}
+
+// ---- the background colour picked in the view ----
+
+void LivePreviewTest::backgroundPickedWithAClickInTheView() {
+    // Red above, blue below.
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), qRgb(200, 30, 30), qRgb(30, 30, 200))));
+    pagimar::BrowserView* view = window_->webBrowser();
+    const QPoint spot(770, 400); // lower right: blue, clear of both blocks
+    const QColor shown = view->grab(QRect(spot, QSize(1, 1))).toImage().pixelColor(0, 0);
+    QVERIFY(shown.blue() > 150 && shown.red() < 90);
+
+    bool noticeSeen = false;
+    ModalAnswerer notice([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        noticeSeen = box != nullptr && box->text().startsWith("Coloque o cursor em");
+        QTest::keyClick(modal, Qt::Key_Enter);
+        // The notice is closed; the person clicks into the view.
+        QTimer::singleShot(100, view, [view, spot] {
+            QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, spot);
+        });
+    });
+    window_->form()->setCurrentIndex(0);
+    QTest::mouseClick(Control<QPushButton>("corimg"), Qt::LeftButton);
+    QVERIFY(noticeSeen);
+    const QString expected =
+        QString::asprintf("#%02X%02X%02X", shown.red(), shown.green(), shown.blue());
+    QCOMPARE(QString::fromStdString(window_->program().style.BackgroundHex), expected);
+    // The preview follows, as with Enter.
+    QVERIFY(ReadAll(PreviewFile()).contains(expected.toLatin1()));
+    // The click reached no block: the design is otherwise as it was.
+    QCOMPARE(Control<NumberFieldEdit>("HorMen")->text(), QString("10"));
+}
+
+void LivePreviewTest::backgroundPickCancelledWithEscape() {
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    const QByteArray page = ReadAll(PreviewFile());
+    ModalAnswerer notice([this](QWidget* modal) {
+        QTest::keyClick(modal, Qt::Key_Enter);
+        QTimer::singleShot(100, window_.get(),
+                           [this] { QTest::keyClick(window_.get(), Qt::Key_Escape); });
+    });
+    window_->form()->setCurrentIndex(0);
+    QTest::mouseClick(Control<QPushButton>("corimg"), Qt::LeftButton);
+    QVERIFY(notice.answered());
+    QCOMPARE(window_->program().style.BackgroundHex, std::string("#FFFFFF"));
+    QCOMPARE(ReadAll(PreviewFile()), page);
+}
+
+QTEST_MAIN(LivePreviewTest)
+#include "live_preview_test.moc"
