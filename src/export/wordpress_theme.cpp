@@ -278,6 +278,10 @@ std::string WordPressRules(const PageModel& m) {
         css += still;
     }
     css += ".pagimar-posts .wp-block-post-content {\n  text-align: justify;\n}\n";
+    // The profile's headings and paragraphs take their letters from theme.json, where the
+    // site editor changes them, and keep the design page's spacing.
+    css += ".pagimar-perfil h2 {\n  margin: 0 0 4px;\n}\n";
+    css += ".pagimar-perfil p {\n  margin: 0 0 1em;\n}\n";
     // A post's title is a heading first: its link takes the heading's font, not the links'.
     css += ".pagimar-posts .wp-block-post-title a {\n  font: inherit;\n}\n";
     return css;
@@ -359,21 +363,17 @@ std::string TitlePattern(const PageModel& m, const std::string& slug) {
 // ---- block markup ----
 
 std::string Heading(const std::string& text) {
-    return "<!-- wp:heading {\"textAlign\":\"center\",\"className\":\"subtitulo\"} -->\n"
-           "<h2 class=\"has-text-align-center subtitulo\">" +
+    return "<!-- wp:heading {\"textAlign\":\"center\"} -->\n"
+           "<h2 class=\"has-text-align-center\">" +
            EscapeMarkup(text) + "</h2>\n<!-- /wp:heading -->\n\n";
 }
 
-std::string Paragraph(const std::vector<std::string>& lines, const std::string& className) {
+std::string Paragraph(const std::vector<std::string>& lines) {
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         text += (i > 0 ? "<br>" : "") + EscapeMarkup(lines[i]);
     }
-    const std::string attributes =
-        className.empty() ? std::string() : " {\"className\":\"" + className + "\"}";
-    const std::string classes = className.empty() ? std::string() : " class=\"" + className + "\"";
-    return "<!-- wp:paragraph" + attributes + " -->\n<p" + classes + ">" + text +
-           "</p>\n<!-- /wp:paragraph -->\n\n";
+    return "<!-- wp:paragraph -->\n<p>" + text + "</p>\n<!-- /wp:paragraph -->\n\n";
 }
 
 // The lines the design leaves for the person to say who they are: the profile sample's
@@ -394,12 +394,11 @@ std::string ProfilePart(const PageModel& m) {
         "<aside class=\"wp-block-group pagimar-perfil\">"
         "<!-- wp:group {\"className\":\"pagimar-conteudo\"} -->\n"
         "<div class=\"wp-block-group pagimar-conteudo\">"
-        "<!-- wp:site-tagline {\"textAlign\":\"center\",\"className\":\"perfil\"} /-->"
+        "<!-- wp:site-tagline {\"textAlign\":\"center\"} /-->"
         "\n\n";
     html += Heading("Sobre");
     const std::vector<std::string> about = AboutLines(m);
-    html += Paragraph(about.empty() ? std::vector<std::string>{"Escreva aqui sobre você."} : about,
-                      "perfil");
+    html += Paragraph(about.empty() ? std::vector<std::string>{"Escreva aqui sobre você."} : about);
     html += Heading("Páginas");
     html += "<!-- wp:page-list /-->\n\n";
     html += Heading("Passado");

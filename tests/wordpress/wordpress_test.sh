@@ -204,13 +204,16 @@ cat >"$work/wp/pagimar-quadros.html" <<EOF
 });</script>
 </body></html>
 EOF
-browser() { # NAME WIDTH URL [chromium options...]: runs headless Chromium, its output in NAME.html
+# Headless Chromium, with every name but the loopback address unresolved: WordPress's pages
+# point at outside addresses (avatars, for one) that the test must not reach.
+browser() { # NAME WIDTH URL [chromium options...]: its output in NAME.html
   local name=$1 width=$2 page=$3
   shift 3
   local sandbox=()
   [ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox) # Chromium refuses its sandbox as root
   timeout 90 "$chromium" --headless --disable-gpu --no-first-run --disable-background-networking \
     --disable-component-update --disable-sync --disable-dev-shm-usage "${sandbox[@]}" \
+    --host-resolver-rules="MAP * ~NOTFOUND, EXCLUDE 127.0.0.1" \
     --user-data-dir="$work/chromium-$name" --window-size="$width,900" \
     --virtual-time-budget=5000 "$@" "$page" >"$work/$name.html" 2>/dev/null
 }
