@@ -37,9 +37,9 @@ struct ThemeFile {
     std::string bytes;
 };
 
-// The theme's text files, in the order the zip holds them, for the writer and its tests (the
-// pictures and the screenshot are added by the writer). `pictureColors` are "#RRGGBB" texts
-// of the picture's main colours, most common first.
+// The theme's text files, in the order the zip holds them (ExportWordPressTheme adds the
+// pictures and the screenshot). `pictureColors` are "#RRGGBB" texts of the picture's main
+// colours, most common first; they join the palette.
 std::vector<ThemeFile> WordPressThemeTextFiles(const PageModel& model,
                                                const std::vector<std::string>& pictureColors);
 
