@@ -6,6 +6,8 @@
 #include "ui/number_field_edit.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalBlocker>
 #include <QVariantList>
 #include <QWebChannel>
@@ -59,16 +61,16 @@ QWebEngineScript MakeScript(const QString& name, const QString& source,
 } // namespace
 
 BlockDrag::BlockDrag(BrowserView& view, DesignForm& form, QObject* parent)
-    : QObject(parent), form_(form), channel_(new QWebChannel(this)) {
+    : QObject(parent), form_(form), page_(view.page()), channel_(new QWebChannel(page_)) {
     channel_->registerObject(QStringLiteral("pagimarDrag"), this);
-    QWebEnginePage* page = view.page();
     // The page's own scripts live in the main world and never see the channel.
-    page->setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
-    page->scripts().insert(MakeScript(QStringLiteral("pagimar-web-channel"),
-                                      ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")),
-                                      QWebEngineScript::DocumentCreation));
-    page->scripts().insert(MakeScript(QStringLiteral("pagimar-block-drag"), Script(),
-                                      QWebEngineScript::DocumentReady));
+    page_->setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
+    page_->scripts().insert(
+        MakeScript(QStringLiteral("pagimar-web-channel"),
+                   ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")),
+                   QWebEngineScript::DocumentCreation));
+    page_->scripts().insert(MakeScript(QStringLiteral("pagimar-block-drag"), Script(),
+                                       QWebEngineScript::DocumentReady));
 }
 
 BlockDrag::~BlockDrag() = default;
@@ -90,7 +92,7 @@ QVariantMap BlockDrag::Limits() const {
     return limits;
 }
 
-QVariantMap BlockDrag::TitleBox() const {
+QVariantMap BlockDrag::titleBox() const {
     // The handle covers the title and its shadow; `left` and `top` are the stamp's place.
     return QVariantMap{
         {QStringLiteral("x"), title_.x() - kTitleShadowOffset},
@@ -112,10 +114,15 @@ void BlockDrag::FollowTitle(const TLayoutSettings& settings, const TStyleState& 
         const long long width = std::min<long long>(text.width + space.width, 1 << 16);
         title = QRect(settings.HorTit, settings.VerTit, static_cast<int>(width), text.height);
     }
-    if (title != title_) {
-        title_ = title;
-        emit titleBoxChanged();
+    if (title == title_) {
+        return;
     }
+    title_ = title;
+    const QByteArray box =
+        QJsonDocument(QJsonObject::fromVariantMap(titleBox())).toJson(QJsonDocument::Compact);
+    page_->runJavaScript(QStringLiteral("window.pagimarPlaceTitle && window.pagimarPlaceTitle(%1);")
+                             .arg(QString::fromUtf8(box)),
+                         QWebEngineScript::ApplicationWorld);
 }
 
 void BlockDrag::drag(const QString& block, const QVariantMap& values, bool done) {

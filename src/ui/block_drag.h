@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 class QWebChannel;
+class QWebEnginePage;
 
 namespace pagimar {
 
@@ -24,15 +25,16 @@ class BlockDrag : public QObject {
     Q_OBJECT
     // {"HorMen": [min, max], ...}: every field a drag can set.
     Q_PROPERTY(QVariantMap limits READ Limits CONSTANT)
-    // {"x", "y", "width", "height"} of the stamped page title; width 0 when there is none.
-    Q_PROPERTY(QVariantMap titleBox READ TitleBox NOTIFY titleBoxChanged)
 
 public:
     BlockDrag(BrowserView& view, DesignForm& form, QObject* parent = nullptr);
     ~BlockDrag() override;
 
     QVariantMap Limits() const;
-    QVariantMap TitleBox() const;
+    // {"x", "y", "width", "height"} of the handle over the stamped page title and its shadow,
+    // {"left", "top"} of the stamp; width 0 when there is no title. A page asks for it when
+    // it is shown; a page already shown is told when it changes.
+    Q_INVOKABLE QVariantMap titleBox() const;
     // Where the page title is stamped for this design (its box as the stamp makes it).
     void FollowTitle(const TLayoutSettings& settings, const TStyleState& style);
     QRect TitleRect() const { return title_; }
@@ -47,7 +49,6 @@ public slots:
     void drag(const QString& block, const QVariantMap& values, bool done);
 
 signals:
-    void titleBoxChanged();
     // A drag ended and changed the design.
     void dragFinished();
 
@@ -55,6 +56,7 @@ private:
     bool SetField(const char* name, int value);
 
     DesignForm& form_;
+    QWebEnginePage* page_;
     QWebChannel* channel_;
     QRect title_;
     bool dragChanged_ = false;

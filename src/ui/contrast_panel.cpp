@@ -8,12 +8,20 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <vector>
+#ifdef __linux__
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace pagimar {
 
 namespace {
 
 enum Badge { kPostsText, kPostsLinks, kPerfilText, kPerfilLinks };
+
+constexpr int kMeasuringNice = 10;
 
 QString Ratio(double ratio) {
     // Portuguese writes a decimal comma.
@@ -42,6 +50,19 @@ void SetBadge(QLabel* badge, const QString& caption, const RatioSummary& ratios,
                  large ? QStringLiteral("texto grande") : QStringLiteral("texto normal")));
 }
 
+// The measurement is no hurry: the view loading the next page and the next preview come
+// first. A thread of its own gets a lower priority (on Linux a nice value is a thread's own).
+void YieldToTheView() {
+#ifdef __linux__
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    if (errno == 0 && now < kMeasuringNice) {
+        // A refusal only leaves the thread at the priority it had.
+        (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kMeasuringNice);
+    }
+#endif
+}
+
 } // namespace
 
 ContrastFindings MeasureComposedPicture(const std::filesystem::path& composed,
@@ -53,8 +74,11 @@ ContrastFindings MeasureComposedPicture(const std::filesystem::path& composed,
         // Each block's best colour is tried over both blocks; the one whose worse block reads
         // best wins, and only when it reads better than the colour chosen now.
         double best = WorseText(findings.report);
-        for (const TColor candidate :
-             {findings.report.posts.suggestedText, findings.report.perfil.suggestedText}) {
+        std::vector<TColor> candidates = {findings.report.posts.suggestedText};
+        if (findings.report.perfil.suggestedText != candidates.front()) {
+            candidates.push_back(findings.report.perfil.suggestedText);
+        }
+        for (const TColor candidate : candidates) {
             TStyleState trial = style;
             trial.TextHex = ColorToHex(candidate);
             if (trial.TextHex == style.TextHex) {
@@ -117,6 +141,7 @@ void ContrastPanel::Measure(const std::filesystem::path& composed, const TLayout
 
 void ContrastPanel::StartMeasuring(Request request) {
     worker_ = std::thread([this, request = std::move(request)] {
+        YieldToTheView();
         ContrastFindings findings =
             MeasureComposedPicture(request.composed, request.settings, request.style);
         // Handled on the window's thread; the destructor joins this thread first, so `this`

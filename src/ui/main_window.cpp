@@ -257,13 +257,32 @@ void TZuzodored::WireLivePreview() {
     blockDrag_ = new BlockDrag(*webBrowser_, *form_, this);
     contrastPanel_ = new ContrastPanel(statusBar());
     statusBar()->addPermanentWidget(contrastPanel_);
-    connect(livePreview_, &LivePreview::previewWritten, this, [this] {
+    // The contrast is measured once the view has loaded the new page (or a moment later,
+    // when the page was loaded before the preview was noted): measured at once it would take
+    // the processor the view needs to show the page.
+    auto measureDue = std::make_shared<bool>(false);
+    auto* measureLater = new QTimer(this);
+    measureLater->setSingleShot(true);
+    measureLater->setInterval(1000);
+    auto measure = [this, measureDue, measureLater] {
+        const std::optional<Design>& written = livePreview_->WrittenDesign();
+        if (!*measureDue || !written) {
+            return;
+        }
+        *measureDue = false;
+        measureLater->stop();
+        contrastPanel_->Measure(program_->ImagesFolder() / kComposedPictureName, written->settings,
+                                written->style);
+    };
+    connect(measureLater, &QTimer::timeout, this, measure);
+    connect(webBrowser_, &QWebEngineView::loadFinished, this, measure);
+    connect(livePreview_, &LivePreview::previewWritten, this, [this, measureDue, measureLater] {
         const std::optional<Design>& written = livePreview_->WrittenDesign();
         if (!written) {
             return;
         }
-        contrastPanel_->Measure(program_->ImagesFolder() / kComposedPictureName, written->settings,
-                                written->style);
+        *measureDue = true;
+        measureLater->start();
         blockDrag_->FollowTitle(written->settings, written->style);
     });
 

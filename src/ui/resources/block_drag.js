@@ -198,10 +198,9 @@
             }
         }, true);
 
-        placeHandle(bridge.titleBox);
-        bridge.titleBoxChanged.connect(function () {
-            placeHandle(bridge.titleBox);
-        });
+        // The window tells a page already shown where a new title stands.
+        window.pagimarPlaceTitle = placeHandle;
+        bridge.titleBox(placeHandle);
     }
 
     // Only the preview page has blocks to drag (the view also shows the manual).
