@@ -66,7 +66,7 @@ std::string PictureFaultMessage(PictureFault fault, const std::filesystem::path&
     const std::string subject = file.empty() ? "A imagem" : "O arquivo " + Quoted(file);
     switch (fault) {
     case PictureFault::kNotAPicture:
-        return subject + " não é uma imagem JPEG ou GIF.";
+        return subject + " não é uma imagem JPEG, PNG, GIF ou WebP.";
     case PictureFault::kDamaged:
         return subject + " está danificado e não pôde ser lido como imagem.";
     case PictureFault::kUnsupported:

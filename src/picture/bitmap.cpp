@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Below this a block comes from malloc: a strip or a text box gains nothing from a mapping.
-constexpr std::size_t kOwnMappingFrom = std::size_t{4} << 20;
+// From here on one huge page (zeroed in one go) costs less than the hundreds of small page
+// faults it replaces, even when the block fills only part of it.
+constexpr std::size_t kOwnMappingFrom = std::size_t{1} << 20;
 
 std::size_t MappedSize(std::size_t n) {
     return (n + kHugePage - 1) / kHugePage * kHugePage;

@@ -1,9 +1,15 @@
 #include "picture/export.h"
 
 #include "common/atomic_file.h"
-#include "picture/jpeg_encoder.h"
+#include "picture/picture_loader.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace pagimar {
 
@@ -28,6 +34,206 @@ Bitmap BottomStrip(const Bitmap& picture) {
     }
     return strip;
 }
+
+std::string_view View(const JpegBytes& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The rows of a picture being decoded, shared by the decoding thread (the observer's side) and
+// the composing one (the waiting side).
+class RowBoard final : public DecodeObserver {
+public:
+    void Begin(const Bitmap& picture) noexcept override {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            data_ = picture.Data();
+            rowBytes_ = picture.RowBytes();
+            width_ = picture.Width();
+            height_ = picture.Height();
+            ready_ = 0;
+            begun_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    void RowsReady(int rows) noexcept override {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ready_ = rows;
+        }
+        changed_.notify_all();
+    }
+
+    // The decode is over, done or failed: no more rows will come.
+    void Close() noexcept {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            closed_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // Waits for the picture's storage; false when the decode ended without a picture.
+    bool WaitForPicture() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return begun_ || closed_; });
+        return begun_;
+    }
+
+    // Waits until rows [0, rows) are final; false when the decode ended before.
+    bool WaitForRows(int rows) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this, rows] { return ready_ >= rows || closed_; });
+        return ready_ >= rows;
+    }
+
+    // Valid after WaitForPicture; a row may be read once WaitForRows has covered it.
+    [[nodiscard]] int Width() const { return width_; }
+    [[nodiscard]] int Height() const { return height_; }
+    [[nodiscard]] const std::uint8_t* Row(int y) const {
+        return data_ + static_cast<std::size_t>(y) * rowBytes_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t rowBytes_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    int ready_ = 0;
+    bool begun_ = false;
+    bool closed_ = false;
+};
+
+// Rows that one or more stamps cross, and the stamps that cross them, in stamping order.
+struct Band {
+    int top = 0;
+    int bottom = 0;
+    std::vector<std::size_t> stamps;
+    Bitmap rows; // made once the decode has passed `bottom`
+};
+
+// The bands of a picture's stamps: rows crossed by stamps that overlap (or touch) make one band,
+// so that the stamps in it are drawn in their order over each other.
+std::vector<Band> BandsOf(std::span<const TextStamp> stamps, int width, int height) {
+    std::vector<Band> spans;
+    for (std::size_t i = 0; i < stamps.size(); ++i) {
+        const RowSpan rows = StampRows(stamps[i], width, height);
+        if (!rows.Empty()) {
+            spans.push_back({rows.top, rows.bottom, {i}, {}});
+        }
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const Band& a, const Band& b) { return a.top < b.top; });
+    std::vector<Band> bands;
+    for (Band& span : spans) {
+        if (!bands.empty() && span.top <= bands.back().bottom) {
+            Band& band = bands.back();
+            band.bottom = std::max(band.bottom, span.bottom);
+            band.stamps.push_back(span.stamps.front());
+        } else {
+            bands.push_back(std::move(span));
+        }
+    }
+    for (Band& band : bands) {
+        std::sort(band.stamps.begin(), band.stamps.end());
+    }
+    return bands;
+}
+
+// The composed picture's rows for the encoder, as the decode finishes them: the decoded rows
+// themselves where no stamp falls, stamped copies of the bands where stamps fall.
+class ComposedRows final : public JpegRowSource {
+public:
+    ComposedRows(RowBoard& board, std::span<const TextStamp> stamps)
+        : board_(board), stamps_(stamps), bands_(BandsOf(stamps, board.Width(), board.Height())) {}
+
+    const std::uint8_t* Row(int y) override {
+        if (!Have(y + 1)) {
+            return nullptr;
+        }
+        while (next_ < bands_.size() && y >= bands_[next_].bottom) {
+            ++next_;
+        }
+        if (next_ < bands_.size() && y >= bands_[next_].top) {
+            Band& band = bands_[next_];
+            if (band.rows.Empty()) {
+                if (!Have(band.bottom)) {
+                    return nullptr;
+                }
+                Stamp(band);
+            }
+            return band.rows.Row(y - band.top);
+        }
+        return board_.Row(y);
+    }
+
+private:
+    // Waits for rows [0, rows). The encoder takes 16 rows per call, so one wait covers a batch.
+    bool Have(int rows) {
+        if (rows <= known_) {
+            return true;
+        }
+        constexpr int kBatch = 16;
+        const int wanted = std::min(board_.Height(), (rows + kBatch - 1) / kBatch * kBatch);
+        if (!board_.WaitForRows(wanted)) {
+            return false;
+        }
+        known_ = wanted;
+        return true;
+    }
+
+    void Stamp(Band& band) {
+        band.rows.ResizeForOverwrite(board_.Width(), band.bottom - band.top);
+        for (int y = band.top; y < band.bottom; ++y) {
+            std::memcpy(band.rows.Row(y - band.top), board_.Row(y), band.rows.RowBytes());
+        }
+        for (std::size_t index : band.stamps) {
+            StampTextOnRows(band.rows, band.top, board_.Height(), stamps_[index]);
+        }
+    }
+
+    RowBoard& board_;
+    std::span<const TextStamp> stamps_;
+    std::vector<Band> bands_; // kept whole: the encoder may still hold rows of a band passed
+    std::size_t next_ = 0;
+    int known_ = 0;
+};
+
+// Stamps and encodes the picture on the board as its rows come in. Errors are kept for the
+// writer; a decode that ends early leaves the picture unmade.
+void Compose(RowBoard& board, std::span<const TextStamp> stamps, EncodedPictures& out) noexcept {
+    try {
+        if (!board.WaitForPicture()) {
+            return;
+        }
+        ComposedRows rows(board, stamps);
+        out.picture = EncodeJpegRows(board.Width(), board.Height(), kComposedQuality, rows);
+    } catch (...) {
+        out.pictureError = std::current_exception();
+    }
+}
+
+// Joins the composing thread on every way out, a failed decode included: the thread stops as
+// soon as it waits for a row that will not come.
+class ComposerJoin {
+public:
+    ComposerJoin(RowBoard& board, std::thread& thread) : board_(board), thread_(thread) {}
+    ~ComposerJoin() { Join(); }
+    ComposerJoin(const ComposerJoin&) = delete;
+    ComposerJoin& operator=(const ComposerJoin&) = delete;
+    void Join() {
+        board_.Close();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    RowBoard& board_;
+    std::thread& thread_;
+};
 
 } // namespace
 
@@ -55,6 +261,66 @@ WriteComposedPictures(const Bitmap& working, std::span<const TextStamp> stamps, 
     }
     const std::filesystem::path picture = imagesFolder / kComposedPictureName;
     WriteFileAtomically(picture, EncodeJpeg(composed, kComposedQuality));
+    written.push_back(picture);
+    return written;
+}
+
+LoadedAndComposed LoadAndComposePictures(const std::filesystem::path& file,
+                                         std::span<const TextStamp> stamps, bool writeStrip) {
+    LoadedAndComposed result;
+    EncodedPictures& pictures = result.pictures;
+    pictures.writeStrip = writeStrip;
+    RowBoard board;
+    std::thread composer;
+    try {
+        composer = std::thread([&board, stamps, &pictures] { Compose(board, stamps, pictures); });
+    } catch (const std::system_error&) {
+        // No second thread to be had: the picture is composed after the decode instead.
+    }
+    ComposerJoin join(board, composer);
+
+    result.loaded = LoadPictureChecked(file, &board);
+    board.Close();
+    if (writeStrip) {
+        try {
+            pictures.strip = EncodeJpegBytes(BottomStrip(result.loaded.picture), kStripQuality);
+        } catch (...) {
+            pictures.stripError = std::current_exception();
+        }
+    }
+    join.Join();
+    if (pictures.picture.empty() && !pictures.pictureError) {
+        // Composed here, from the whole picture, when no thread did it.
+        RowBoard whole;
+        whole.Begin(result.loaded.picture);
+        whole.RowsReady(result.loaded.picture.Height());
+        Compose(whole, stamps, pictures);
+    }
+    return result;
+}
+
+std::vector<std::filesystem::path>
+WriteEncodedPictures(const EncodedPictures& pictures, const std::filesystem::path& imagesFolder,
+                     const std::function<void()>& processEvents) {
+    std::vector<std::filesystem::path> written;
+    if (pictures.writeStrip) {
+        if (pictures.stripError) {
+            std::rethrow_exception(pictures.stripError);
+        }
+        const std::filesystem::path strip = imagesFolder / kStripPictureName;
+        WriteFileAtomically(strip, View(pictures.strip));
+        written.push_back(strip);
+    }
+
+    if (processEvents) {
+        processEvents();
+    }
+
+    if (pictures.pictureError) {
+        std::rethrow_exception(pictures.pictureError);
+    }
+    const std::filesystem::path picture = imagesFolder / kComposedPictureName;
+    WriteFileAtomically(picture, View(pictures.picture));
     written.push_back(picture);
     return written;
 }

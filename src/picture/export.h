@@ -1,8 +1,11 @@
 #pragma once
 
 #include "picture/bitmap.h"
+#include "picture/jpeg_encoder.h"
+#include "picture/loaded_picture.h"
 #include "picture/maketext.h"
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <span>
@@ -24,5 +27,42 @@ std::vector<std::filesystem::path>
 WriteComposedPictures(const Bitmap& working, std::span<const TextStamp> stamps, bool writeStrip,
                       const std::filesystem::path& imagesFolder,
                       const std::function<void()>& processEvents = {});
+
+// The composed pictures of one export, encoded but not yet written.
+struct EncodedPictures {
+    bool writeStrip = false;
+    JpegBytes strip;   // kStripPictureName's bytes, when writeStrip
+    JpegBytes picture; // kComposedPictureName's bytes
+    // Why the strip, or the stamped picture, could not be made (a face that cannot be loaded,
+    // no memory): thrown when the pictures are written, where WriteComposedPictures throws it.
+    std::exception_ptr stripError;
+    std::exception_ptr pictureError;
+};
+
+// A picture choice: the decoded picture, and its first export made while it decoded.
+struct LoadedAndComposed {
+    LoadedPicture loaded;
+    EncodedPictures pictures;
+};
+
+// Decodes `file` as LoadPictureChecked does and, on a second thread while it decodes, makes the
+// bytes WriteComposedPictures would write for the decoded picture with `stamps` and
+// `writeStrip`. Each row is encoded as soon as it is decoded and every stamp that crosses it is
+// drawn (a stamp's rows come from its box, StampRows); the stamps are drawn on copies of the
+// rows they cross, so the decoded picture itself stays unstamped. The strip is encoded when the
+// last rows are in. Nothing is written to disk.
+// Throws what LoadPictureChecked throws; a failure of the stamping or the encoding is kept in
+// the result for WriteEncodedPictures.
+[[nodiscard]] LoadedAndComposed LoadAndComposePictures(const std::filesystem::path& file,
+                                                       std::span<const TextStamp> stamps,
+                                                       bool writeStrip);
+
+// Writes pictures made ahead as WriteComposedPictures writes them: the strip (when made), then
+// `processEvents` (may be empty), then the picture, each file replaced atomically. Returns the
+// files written, in the order written. Throws FileError, or the error met while composing at
+// the point where WriteComposedPictures would meet it; a file written before the failure stays.
+std::vector<std::filesystem::path>
+WriteEncodedPictures(const EncodedPictures& pictures, const std::filesystem::path& imagesFolder,
+                     const std::function<void()>& processEvents = {});
 
 } // namespace pagimar

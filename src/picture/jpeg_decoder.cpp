@@ -1,9 +1,11 @@
 #include "picture/jpeg_decoder.h"
 
 #include "common/errors.h"
+#include "picture/exif_orientation.h"
 #include "picture/jpeg_error.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -63,6 +65,8 @@ bool ReadHeader(DecodeJob* job, const std::uint8_t* data, std::size_t size) {
     job->progress.progress_monitor = OnProgress;
     job->cinfo.progress = &job->progress;
     jpeg_mem_src(&job->cinfo, data, static_cast<unsigned long>(size));
+    // APP1 holds the Exif data with the orientation; a segment is at most 64 KiB.
+    jpeg_save_markers(&job->cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&job->cinfo, TRUE);
     return true;
 }
@@ -75,8 +79,9 @@ bool StartDecompress(DecodeJob* job) {
     return true;
 }
 
-// Decodes BGR rows straight into the picture's own rows: no intermediate copy.
-bool ReadBgrRows(DecodeJob* job, Bitmap* picture) {
+// Decodes BGR rows straight into the picture's own rows: no intermediate copy. `observer` (may
+// be null) is told after every call how many rows are done.
+bool ReadBgrRows(DecodeJob* job, Bitmap* picture, DecodeObserver* observer) {
     if (setjmp(job->error.jump) != 0) {
         return false;
     }
@@ -93,6 +98,9 @@ bool ReadBgrRows(DecodeJob* job, Bitmap* picture) {
             jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo),
                                   jpeg_detail::OwnFailure::kStalled);
         }
+        if (observer != nullptr) {
+            observer->RowsReady(static_cast<int>(cinfo->output_scanline));
+        }
     }
     return true;
 }
@@ -101,7 +109,7 @@ bool ReadBgrRows(DecodeJob* job, Bitmap* picture) {
 // pool (released by jpeg_destroy_decompress) and is turned into BGR. Adobe applications store
 // the channels inverted (0 = full ink), so there R = C * K / 255; without the Adobe marker the
 // channels are plain ink amounts and R = (255 - C) * (255 - K) / 255.
-bool ReadCmykRows(DecodeJob* job, Bitmap* picture) {
+bool ReadCmykRows(DecodeJob* job, Bitmap* picture, DecodeObserver* observer) {
     if (setjmp(job->error.jump) != 0) {
         return false;
     }
@@ -123,8 +131,26 @@ bool ReadCmykRows(DecodeJob* job, Bitmap* picture) {
             out[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
             out[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
         }
+        if (observer != nullptr) {
+            observer->RowsReady(y + 1);
+        }
     }
     return true;
+}
+
+// The orientation of the first APP1 segment that holds Exif data, or kUpright.
+int OrientationOf(const jpeg_decompress_struct& cinfo) {
+    for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr;
+         marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 1 || marker->data == nullptr) {
+            continue;
+        }
+        const std::span<const std::uint8_t> payload(marker->data, marker->data_length);
+        if (payload.size() >= 6 && std::memcmp(payload.data(), "Exif\0\0", 6) == 0) {
+            return ExifOrientation(payload);
+        }
+    }
+    return kUpright;
 }
 
 std::string Hex(int value) {
@@ -198,7 +224,8 @@ Bitmap DecodeJpeg(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
     return DecodeJpegChecked(data, maxPixels).picture;
 }
 
-LoadedPicture DecodeJpegChecked(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
+LoadedPicture DecodeJpegChecked(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
+                                DecodeObserver* observer) {
     DecodeJobOwner owner;
     DecodeJob* job = owner.get();
     if (!ReadHeader(job, data.data(), data.size())) {
@@ -206,6 +233,7 @@ LoadedPicture DecodeJpegChecked(std::span<const std::uint8_t> data, std::uint64_
     }
     j_decompress_ptr cinfo = &job->cinfo;
     CheckPictureSize(cinfo->image_width, cinfo->image_height, maxPixels);
+    const int orientation = OrientationOf(*cinfo);
 
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
@@ -216,13 +244,27 @@ LoadedPicture DecodeJpegChecked(std::span<const std::uint8_t> data, std::uint64_
     Bitmap picture;
     picture.ResizeForOverwrite(static_cast<int>(cinfo->output_width),
                                static_cast<int>(cinfo->output_height));
-    if (!(cmyk ? ReadCmykRows(job, &picture) : ReadBgrRows(job, &picture))) {
+    // A picture to be turned is not final row by row: its watcher waits for the turn.
+    DecodeObserver* rowWatcher = orientation == kUpright ? observer : nullptr;
+    if (rowWatcher != nullptr) {
+        rowWatcher->Begin(picture);
+    }
+    if (!(cmyk ? ReadCmykRows(job, &picture, rowWatcher)
+               : ReadBgrRows(job, &picture, rowWatcher))) {
         Fail(job);
     }
     // jpeg_finish_decompress is left out on purpose: every row is decoded at this point, and
     // what follows the last scan in the file (trailing markers or junk) must not make a
     // complete picture fail. jpeg_destroy_decompress releases everything.
-    return {std::move(picture), job->error.dataLost};
+    const bool dataLost = job->error.dataLost;
+    if (orientation != kUpright) {
+        picture = TurnUpright(std::move(picture), orientation);
+        if (observer != nullptr) {
+            observer->Begin(picture);
+            observer->RowsReady(picture.Height());
+        }
+    }
+    return {std::move(picture), dataLost};
 }
 
 } // namespace pagimar

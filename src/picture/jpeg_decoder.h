@@ -2,6 +2,7 @@
 
 #include "picture/bitmap.h"
 #include "picture/decode_limits.h"
+#include "picture/decode_observer.h"
 #include "picture/loaded_picture.h"
 
 #include <cstdint>
@@ -23,11 +24,17 @@ namespace pagimar {
 // runs out of memory. A file that merely ends early, or whose compressed data is corrupt in
 // places, is libjpeg's warning, not an error: it loads as libjpeg decoded it (the missing
 // part grey).
+//
+// The picture comes out upright: the orientation of the file's Exif data (exif_orientation.h)
+// is applied after the decode. A missing, broken or unknown orientation leaves it as stored.
 [[nodiscard]] Bitmap DecodeJpeg(std::span<const std::uint8_t> data,
                                 std::uint64_t maxPixels = kMaxPicturePixels);
 
 // The same decode, telling also whether libjpeg had to go on past missing or corrupt data.
+// `observer` (may be null) sees the rows as libjpeg finishes them; a picture that is turned
+// upright shows all its rows at once, after the turn.
 [[nodiscard]] LoadedPicture DecodeJpegChecked(std::span<const std::uint8_t> data,
-                                              std::uint64_t maxPixels = kMaxPicturePixels);
+                                              std::uint64_t maxPixels = kMaxPicturePixels,
+                                              DecodeObserver* observer = nullptr);
 
 } // namespace pagimar

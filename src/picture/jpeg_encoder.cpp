@@ -5,7 +5,6 @@
 #include "picture/jpeg_error.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -17,28 +16,25 @@ using jpeg_detail::ErrorManager;
 
 constexpr int kRowsPerCall = 16;
 
-// A destination that grows one malloc'd block. Its callbacks only call C functions and leave
-// through libjpeg's error exit, so no C++ exception ever crosses libjpeg's frames.
+// A destination that grows one block of picture storage. Its callbacks leave through libjpeg's
+// error exit only, so no C++ exception ever crosses libjpeg's frames.
 struct GrowingDestination {
     jpeg_destination_mgr pub; // first member: libjpeg sees a jpeg_destination_mgr*
-    unsigned char* data;
-    std::size_t capacity;
-    std::size_t size;
+    JpegBytes* bytes;
 };
 
 struct EncodeJob {
     jpeg_compress_struct cinfo;
     ErrorManager error;
     GrowingDestination destination;
+    JpegBytes bytes;
+    bool stopped; // the row source stopped the encoding
 };
 
 class EncodeJobOwner {
 public:
-    EncodeJobOwner() : job_(new EncodeJob{}) {}
-    ~EncodeJobOwner() {
-        jpeg_destroy_compress(&job_->cinfo);
-        std::free(job_->destination.data);
-    }
+    EncodeJobOwner() : job_(new EncodeJob{}) { job_->destination.bytes = &job_->bytes; }
+    ~EncodeJobOwner() { jpeg_destroy_compress(&job_->cinfo); }
     EncodeJobOwner(const EncodeJobOwner&) = delete;
     EncodeJobOwner& operator=(const EncodeJobOwner&) = delete;
     EncodeJob* get() const { return job_.get(); }
@@ -51,45 +47,50 @@ GrowingDestination* DestinationOf(j_compress_ptr cinfo) {
     return reinterpret_cast<GrowingDestination*>(cinfo->dest);
 }
 
+// Makes the buffer `size` bytes long, keeping what it holds. False when memory ran out. The
+// allocator leaves new bytes as they are, so only the bytes written ever take memory.
+bool Grow(JpegBytes& bytes, std::size_t size) {
+    try {
+        bytes.resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 void InitDestination(j_compress_ptr cinfo) {
     GrowingDestination* dest = DestinationOf(cinfo);
-    // A first guess that fits most pictures at quality 90 and below; only the bytes written
-    // ever take memory.
-    std::size_t pixels = static_cast<std::size_t>(cinfo->image_width) * cinfo->image_height;
-    dest->capacity = pixels / 2 + 65536;
-    dest->data = static_cast<unsigned char*>(std::malloc(dest->capacity));
-    if (dest->data == nullptr) {
+    // A first guess that fits most pictures at quality 90 and below.
+    const std::size_t pixels = static_cast<std::size_t>(cinfo->image_width) * cinfo->image_height;
+    if (!Grow(*dest->bytes, pixels / 2 + 65536)) {
         jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo),
                               jpeg_detail::OwnFailure::kOutOfMemory);
     }
-    dest->size = 0;
-    dest->pub.next_output_byte = dest->data;
-    dest->pub.free_in_buffer = dest->capacity;
+    dest->pub.next_output_byte = dest->bytes->data();
+    dest->pub.free_in_buffer = dest->bytes->size();
 }
 
 boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
     GrowingDestination* dest = DestinationOf(cinfo);
-    std::size_t grown = dest->capacity * 2;
-    auto* data = static_cast<unsigned char*>(std::realloc(dest->data, grown));
-    if (data == nullptr) {
+    const std::size_t used = dest->bytes->size();
+    if (!Grow(*dest->bytes, used * 2)) {
         jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo),
                               jpeg_detail::OwnFailure::kOutOfMemory);
     }
-    dest->data = data;
-    dest->pub.next_output_byte = data + dest->capacity;
-    dest->pub.free_in_buffer = grown - dest->capacity;
-    dest->capacity = grown;
+    dest->pub.next_output_byte = dest->bytes->data() + used;
+    dest->pub.free_in_buffer = dest->bytes->size() - used;
     return TRUE;
 }
 
 void TermDestination(j_compress_ptr cinfo) {
     GrowingDestination* dest = DestinationOf(cinfo);
-    dest->size = dest->capacity - dest->pub.free_in_buffer;
+    dest->bytes->resize(dest->bytes->size() - dest->pub.free_in_buffer);
 }
 
 // Calls setjmp: libjpeg's error exit jumps back here and the function returns false, with the
-// message in job->error.message. No C++ object with a destructor lives in this frame.
-bool Compress(EncodeJob* job, const Bitmap* picture, int quality) {
+// message in job->error.message. No C++ object with a destructor lives in this frame, and the
+// row source is called between libjpeg's calls, never from inside them.
+bool Compress(EncodeJob* job, int width, int height, int quality, JpegRowSource* source) {
     job->cinfo.err = jpeg_detail::InstallErrorManager(job->error);
     if (setjmp(job->error.jump) != 0) {
         return false;
@@ -101,8 +102,8 @@ bool Compress(EncodeJob* job, const Bitmap* picture, int quality) {
     job->destination.pub.term_destination = TermDestination;
     cinfo->dest = &job->destination.pub;
 
-    cinfo->image_width = static_cast<JDIMENSION>(picture->Width());
-    cinfo->image_height = static_cast<JDIMENSION>(picture->Height());
+    cinfo->image_width = static_cast<JDIMENSION>(width);
+    cinfo->image_height = static_cast<JDIMENSION>(height);
     // The picture's own BGR bytes go in as they are; libjpeg-turbo converts BGR to YCbCr with
     // the same arithmetic as RGB, so the stream equals that of the RGB rows.
     cinfo->input_components = 3;
@@ -113,11 +114,16 @@ bool Compress(EncodeJob* job, const Bitmap* picture, int quality) {
 
     JSAMPROW rows[kRowsPerCall];
     while (cinfo->next_scanline < cinfo->image_height) {
-        int first = static_cast<int>(cinfo->next_scanline);
-        int count = std::min<int>(kRowsPerCall, picture->Height() - first);
+        const int first = static_cast<int>(cinfo->next_scanline);
+        const int count = std::min<int>(kRowsPerCall, height - first);
         for (int i = 0; i < count; ++i) {
+            const std::uint8_t* row = source->Row(first + i);
+            if (row == nullptr) {
+                job->stopped = true;
+                return true;
+            }
             // libjpeg's row type is not const, but it only reads input rows.
-            rows[i] = const_cast<JSAMPROW>(picture->Row(first + i));
+            rows[i] = const_cast<JSAMPROW>(row);
         }
         jpeg_write_scanlines(cinfo, rows, static_cast<JDIMENSION>(count));
     }
@@ -125,12 +131,22 @@ bool Compress(EncodeJob* job, const Bitmap* picture, int quality) {
     return true;
 }
 
+// The rows of a whole picture in memory.
+class BitmapRows final : public JpegRowSource {
+public:
+    explicit BitmapRows(const Bitmap& picture) : picture_(picture) {}
+    const std::uint8_t* Row(int y) override { return picture_.Row(y); }
+
+private:
+    const Bitmap& picture_;
+};
+
 } // namespace
 
-std::string EncodeJpeg(const Bitmap& picture, int quality) {
+JpegBytes EncodeJpegRows(int width, int height, int quality, JpegRowSource& rows) {
     EncodeJobOwner owner;
     EncodeJob* job = owner.get();
-    if (!Compress(job, &picture, quality)) {
+    if (!Compress(job, width, height, quality, &rows)) {
         if (job->error.own == jpeg_detail::OwnFailure::kOutOfMemory ||
             job->error.pub.msg_code == JERR_OUT_OF_MEMORY) {
             throw std::bad_alloc();
@@ -139,7 +155,20 @@ std::string EncodeJpeg(const Bitmap& picture, int quality) {
                                            ? EncodeFault::kEmptyPicture
                                            : EncodeFault::kRefused));
     }
-    return std::string(reinterpret_cast<const char*>(job->destination.data), job->destination.size);
+    if (job->stopped) {
+        return {};
+    }
+    return std::move(job->bytes);
+}
+
+JpegBytes EncodeJpegBytes(const Bitmap& picture, int quality) {
+    BitmapRows rows(picture);
+    return EncodeJpegRows(picture.Width(), picture.Height(), quality, rows);
+}
+
+std::string EncodeJpeg(const Bitmap& picture, int quality) {
+    const JpegBytes bytes = EncodeJpegBytes(picture, quality);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 } // namespace pagimar

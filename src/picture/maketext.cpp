@@ -81,61 +81,100 @@ void RotatedTextOut(Bitmap& canvas, std::string_view text, int x, int y, int ang
                         {record.underline, record.strikeOut}, font.color);
 }
 
+namespace {
+
+// A stamp laid out and placed on a picture: its line of text, the turned box and the part of
+// the picture the box covers, [left, right) x [top, bottom), empty when it covers nothing.
+class PlacedStamp {
+public:
+    PlacedStamp(const TextStamp& stamp, int width, int height)
+        : line_(access_, {stamp.fontName, false, false}, stamp.size) {
+        // The box: the text plus one space wide, one cell high, in the unstyled measuring font.
+        line_.Append(DecodeUtf8(stamp.text), true);
+        line_.Append(U" ", false);
+        box_ = TextBox{ClampToInt(line_.run().width), line_.sizing().cell, 0, 0};
+
+        // The turned box and where the text's top-left corner lies in it.
+        drawAngle_ = stamp.rotate ? NormalizeAngle(stamp.angle) : 0;
+        if (stamp.rotate) {
+            box_ = RotatedBox(box_.width, box_.height, stamp.angle);
+        }
+        if (drawAngle_ == 0) {
+            box_.originX = 0;
+            box_.originY = 0;
+        }
+
+        // Where the box lands in the picture.
+        left_ = std::max(stamp.x, 1);
+        top_ = std::max(stamp.y, 1);
+        right_ = static_cast<int>(
+            std::min<long long>(static_cast<long long>(left_) + std::max(box_.width, 0), width));
+        bottom_ = static_cast<int>(
+            std::min<long long>(static_cast<long long>(top_) + std::max(box_.height, 0), height));
+    }
+
+    [[nodiscard]] bool Empty() const { return right_ <= left_ || bottom_ <= top_; }
+    [[nodiscard]] RowSpan Rows() const { return Empty() ? RowSpan{} : RowSpan{top_, bottom_}; }
+
+    // Draws the stamp in `ink` into `rows`, which hold the picture's rows from `firstRow` on.
+    void Draw(Bitmap& rows, int firstRow, TColor ink) {
+        // Only the box's part of the picture is rendered: the temporary picture is the clipped
+        // box, never larger than the text's box.
+        Bitmap temporary(right_ - left_, bottom_ - top_);
+        text::DrawGlyphs(
+            access_.Library(), temporary, line_.run(),
+            text::Placement(box_.originX, box_.originY, line_.sizing().ascent, drawAngle_), ink);
+
+        // Every pixel that is not background becomes ink in the target, row by row.
+        const auto blue = static_cast<std::uint8_t>(BlueOf(ink));
+        const auto green = static_cast<std::uint8_t>(GreenOf(ink));
+        const auto red = static_cast<std::uint8_t>(RedOf(ink));
+        const int from = std::max(top_, firstRow);
+        const int to = std::min(bottom_, firstRow + rows.Height());
+        for (int row = from; row < to; ++row) {
+            const std::uint8_t* in = temporary.Row(row - top_);
+            std::uint8_t* out = rows.Row(row - firstRow) + 3 * static_cast<std::size_t>(left_);
+            for (int column = 0; column < right_ - left_; ++column) {
+                if (in[3 * column + 2] != 255) {
+                    out[3 * column] = blue;
+                    out[3 * column + 1] = green;
+                    out[3 * column + 2] = red;
+                }
+            }
+        }
+    }
+
+private:
+    fonts::FaceAccess access_;
+    text::LineLayout line_;
+    TextBox box_;
+    int drawAngle_ = 0;
+    int left_ = 0;
+    int top_ = 0;
+    int right_ = 0;
+    int bottom_ = 0;
+};
+
+} // namespace
+
 void StampText(Bitmap& target, const TextStamp& stamp) {
+    StampTextOnRows(target, 0, target.Height(), stamp);
+}
+
+RowSpan StampRows(const TextStamp& stamp, int width, int height) {
+    if (stamp.text.empty()) {
+        return {};
+    }
+    return PlacedStamp(stamp, width, height).Rows();
+}
+
+void StampTextOnRows(Bitmap& rows, int firstRow, int pictureHeight, const TextStamp& stamp) {
     if (stamp.text.empty()) {
         return; // the temporary picture would hold white only
     }
-    const TColor ink = InkColor(stamp.color);
-
-    // The box: the text plus one space wide, one cell high, in the unstyled measuring font.
-    fonts::FaceAccess access;
-    text::LineLayout line(access, {stamp.fontName, false, false}, stamp.size);
-    line.Append(DecodeUtf8(stamp.text), true);
-    line.Append(U" ", false);
-    TextBox box{ClampToInt(line.run().width), line.sizing().cell, 0, 0};
-
-    // The turned box and where the text's top-left corner lies in it.
-    const int drawAngle = stamp.rotate ? NormalizeAngle(stamp.angle) : 0;
-    if (stamp.rotate) {
-        box = RotatedBox(box.width, box.height, stamp.angle);
-    }
-    if (drawAngle == 0) {
-        box.originX = 0;
-        box.originY = 0;
-    }
-
-    // Where the box lands in the target. Only that part of the box is rendered: the temporary
-    // picture is the clipped box, never larger than the text's box.
-    const int left = std::max(stamp.x, 1);
-    const int top = std::max(stamp.y, 1);
-    const int right = static_cast<int>(
-        std::min<long long>(static_cast<long long>(left) + std::max(box.width, 0), target.Width()));
-    const int bottom = static_cast<int>(std::min<long long>(
-        static_cast<long long>(top) + std::max(box.height, 0), target.Height()));
-    if (right <= left || bottom <= top) {
-        return;
-    }
-
-    // The text in ink on white.
-    Bitmap temporary(right - left, bottom - top);
-    text::DrawGlyphs(access.Library(), temporary, line.run(),
-                     text::Placement(box.originX, box.originY, line.sizing().ascent, drawAngle),
-                     ink);
-
-    // Every pixel that is not background becomes ink in the target, row by row.
-    const auto blue = static_cast<std::uint8_t>(BlueOf(ink));
-    const auto green = static_cast<std::uint8_t>(GreenOf(ink));
-    const auto red = static_cast<std::uint8_t>(RedOf(ink));
-    for (int row = top; row < bottom; ++row) {
-        const std::uint8_t* from = temporary.Row(row - top);
-        std::uint8_t* to = target.Row(row) + 3 * static_cast<std::size_t>(left);
-        for (int column = 0; column < right - left; ++column) {
-            if (from[3 * column + 2] != 255) {
-                to[3 * column] = blue;
-                to[3 * column + 1] = green;
-                to[3 * column + 2] = red;
-            }
-        }
+    PlacedStamp placed(stamp, rows.Width(), pictureHeight);
+    if (!placed.Empty()) {
+        placed.Draw(rows, firstRow, InkColor(stamp.color));
     }
 }
 

@@ -126,4 +126,21 @@ struct TextStamp {
 // edges.
 void StampText(Bitmap& target, const TextStamp& stamp);
 
+// The rows [top, bottom) of a `width` x `height` picture that StampText may change: the rows
+// of the stamp's box as placed and cut there. Empty (top == bottom) when the stamp changes
+// nothing: an empty text, or a box wholly beyond the right or bottom edge. Lays the text out
+// (the face is looked up and loaded) but draws nothing.
+struct RowSpan {
+    int top = 0;
+    int bottom = 0;
+    [[nodiscard]] bool Empty() const { return bottom <= top; }
+};
+[[nodiscard]] RowSpan StampRows(const TextStamp& stamp, int width, int height);
+
+// StampText on some rows of a picture: `rows` holds rows [firstRow, firstRow + rows.Height())
+// of a picture as wide as `rows` and `pictureHeight` high. The stamp is placed and cut as on
+// the whole picture, so that the rows come out as StampText would leave them; only the part of
+// the stamp within the rows held is drawn (StampRows tells which rows it needs).
+void StampTextOnRows(Bitmap& rows, int firstRow, int pictureHeight, const TextStamp& stamp);
+
 } // namespace pagimar

@@ -1,20 +1,27 @@
 #pragma once
 
 #include "picture/bitmap.h"
+#include "picture/decode_observer.h"
 #include "picture/loaded_picture.h"
 
 #include <filesystem>
 
 namespace pagimar {
 
-// Decodes a layout picture. The decoder is chosen by the file's content ("GIF87a"/"GIF89a"
-// is a GIF, the JPEG start-of-image marker a JPEG), never by its name.
+// Decodes a layout picture. The decoder is chosen by the file's content, never by its name:
+// "\x89PNG\r\n\x1a\n" is a PNG, "RIFF" with "WEBP" at byte 8 a WebP, "GIF87a"/"GIF89a" a GIF,
+// the JPEG start-of-image marker a JPEG. A JPEG comes out upright by its Exif orientation.
 // Throws FileError when the file cannot be read and InvalidPicture, naming the file, when its
-// content is not a picture we can decode (or claims more than 100 megapixels).
+// content is not a picture we can decode (or claims more than 100 megapixels, refused before
+// the pixels are allocated).
 [[nodiscard]] Bitmap LoadPicture(const std::filesystem::path& file);
 
 // The same load, telling also whether the picture decoded only in part (a JPEG cut short or
-// with corrupt data: the missing part is grey). A GIF is whole or refused.
-[[nodiscard]] LoadedPicture LoadPictureChecked(const std::filesystem::path& file);
+// with corrupt data: the missing part is grey). A PNG, GIF or WebP is whole or refused.
+// `observer` (may be null) sees the picture's rows as they are decoded (decode_observer.h):
+// a plain JPEG and a PNG that is not interlaced row by row, any other picture all at once when
+// it is done.
+[[nodiscard]] LoadedPicture LoadPictureChecked(const std::filesystem::path& file,
+                                               DecodeObserver* observer = nullptr);
 
 } // namespace pagimar

@@ -21,9 +21,11 @@ OpenPictureDialog::OpenPictureDialog(QWidget* parent)
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
     setWindowTitle(QStringLiteral("Abrir imagem do layout"));
-    setNameFilters({QStringLiteral("Imagens JPEG e GIF (*.jpg *.jpeg *.jpe *.jfif *.gif)"),
+    setNameFilters({QStringLiteral("Imagens JPEG, PNG, GIF e WebP "
+                                   "(*.jpg *.jpeg *.jpe *.jfif *.png *.gif *.webp)"),
                     QStringLiteral("Imagens JPEG (*.jpg *.jpeg *.jpe *.jfif)"),
-                    QStringLiteral("Imagens GIF (*.gif)"),
+                    QStringLiteral("Imagens PNG (*.png)"), QStringLiteral("Imagens GIF (*.gif)"),
+                    QStringLiteral("Imagens WebP (*.webp)"),
                     QStringLiteral("Todos os arquivos (*)")});
 
     preview_->setFixedSize(kPreviewSide, kPreviewSide);

@@ -177,26 +177,36 @@ void Program::LoadAndPreview(const std::filesystem::path& file) {
     const std::filesystem::path folder = AbsoluteFolderOf(file);
     RefuseOutputNames(file, folder);
     // Decode into a new picture first: a file that cannot be decoded leaves the earlier
-    // picture, the folders and the files as they were.
-    LoadedPicture loaded;
+    // picture, the folders and the files as they were. The first preview's pictures are
+    // stamped and encoded on a second thread while the picture decodes; they are written
+    // only once the decode has succeeded.
+    const TLayoutSettings settings = shell_.ReadSettings();
+    LoadedAndComposed loaded;
     try {
-        loaded = LoadPictureChecked(file);
+        loaded = LoadAndComposePictures(file, TitleStamps(settings, style), settings.comfundo);
     } catch (const InvalidPicture& e) {
         throw InvalidPicture(e, file);
     }
     shell_.ProcessEvents();
 
-    workingPicture_ = std::move(loaded.picture);
+    workingPicture_ = std::move(loaded.loaded.picture);
     pictureFile_ = file;
     outputFolder_ = folder;
     imagesFolder_ = folder / "images";
-    if (loaded.incomplete) {
+    if (loaded.loaded.incomplete) {
         shell_.ShowWarning(IncompletePictureMessage(file));
     }
     EnsureImagesFolder();
-    // The preview writes the pictures itself; exporting here as well would only write the
-    // same bytes twice.
-    Preview();
+    // The first preview: Preview() with the pictures made above.
+    auto processEvents = [this] { shell_.ProcessEvents(); };
+    std::vector<std::filesystem::path> pictures =
+        WriteEncodedPictures(loaded.pictures, imagesFolder_, processEvents);
+    written_.insert(written_.end(), pictures.begin(), pictures.end());
+    style.BorderStyle = TipoBorda(settings.BordaTipo, style.BorderStyle);
+    CriarPagina(PageMode::kPreview, PageInputs{settings, style}, outputFolder_.string(),
+                processEvents);
+    written_.push_back(PreviewPagePath(outputFolder_.string()));
+    shell_.ShowPage(ForView(PreviewPagePath(outputFolder_.string())));
 }
 
 void Program::EnsureImagesFolder() {

@@ -141,7 +141,7 @@ TEST(Cli, FailedRunsExitWithOneAndOneLine) {
         fs::path picture;
         const char* says;
     } cases[] = {
-        {dir / "notes.jpg", "JPEG ou GIF"},
+        {dir / "notes.jpg", "JPEG, PNG, GIF ou WebP"},
         {dir / "missing.jpg", "missing.jpg"},
         {locked / "layout.jpg", "criar a pasta"},
     };

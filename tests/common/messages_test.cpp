@@ -30,7 +30,7 @@ TEST(Messages, APictureFaultIsOneSentenceNamingTheFile) {
     const InvalidPicture raw(PictureFault::kNotAPicture, "");
     const InvalidPicture named(raw, "/x/notes.jpg");
     const std::string text = named.what();
-    EXPECT_EQ(text, "O arquivo \"/x/notes.jpg\" não é uma imagem JPEG ou GIF.");
+    EXPECT_EQ(text, "O arquivo \"/x/notes.jpg\" não é uma imagem JPEG, PNG, GIF ou WebP.");
     EXPECT_EQ(named.Fault(), PictureFault::kNotAPicture);
 }
 

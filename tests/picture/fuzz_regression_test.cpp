@@ -1,11 +1,13 @@
-// Inputs kept from fuzzing (fuzz/README.md): every file in tests/picture/inputs/jpeg and
-// tests/picture/inputs/gif goes through its decoder. A name that starts with "invalid-" must
+// Inputs kept from fuzzing (fuzz/README.md): every file in tests/picture/inputs/<format> goes
+// through its decoder. A name that starts with "invalid-" must
 // be refused with InvalidPicture; any other name must decode to a picture. Nothing else (a
 // crash, a sanitizer report, another exception) may happen.
 
 #include "common/errors.h"
 #include "picture/gif_decoder.h"
 #include "picture/jpeg_decoder.h"
+#include "picture/png_decoder.h"
+#include "picture/webp_decoder.h"
 #include "picture_test_util.h"
 
 #include <algorithm>
@@ -52,6 +54,14 @@ TEST(FuzzRegression, JpegInputs) {
 
 TEST(FuzzRegression, GifInputs) {
     CheckInputs("gif", [](const std::vector<std::uint8_t>& b) { return DecodeGif(b); });
+}
+
+TEST(FuzzRegression, PngInputs) {
+    CheckInputs("png", [](const std::vector<std::uint8_t>& b) { return DecodePng(b); });
+}
+
+TEST(FuzzRegression, WebpInputs) {
+    CheckInputs("webp", [](const std::vector<std::uint8_t>& b) { return DecodeWebp(b); });
 }
 
 } // namespace

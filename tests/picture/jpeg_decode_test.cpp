@@ -380,15 +380,22 @@ void ExpectUnsupported(const fs::path& file, const std::string& reason) {
     }
 }
 
-TEST_F(JpegDecodeTest, ContentThatIsNeitherJpegNorGifIsInvalid) {
+TEST_F(JpegDecodeTest, ContentOfNoKnownFormatIsInvalid) {
+    const char* sentence = "não é uma imagem JPEG, PNG, GIF ou WebP";
     WriteFileBytes(dir / "empty.jpg", "");
-    ExpectInvalid(dir / "empty.jpg", PictureFault::kNotAPicture, "não é uma imagem JPEG ou GIF");
+    ExpectInvalid(dir / "empty.jpg", PictureFault::kNotAPicture, sentence);
     WriteFileBytes(dir / "text.jpg", "hello, this is no picture at all");
-    ExpectInvalid(dir / "text.jpg", PictureFault::kNotAPicture, "não é uma imagem JPEG ou GIF");
-    WriteFileBytes(dir / "png.jpg", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
-    ExpectInvalid(dir / "png.jpg", PictureFault::kNotAPicture, "não é uma imagem JPEG ou GIF");
+    ExpectInvalid(dir / "text.jpg", PictureFault::kNotAPicture, sentence);
+    // A PNG signature cut short, and a RIFF file of another kind.
+    WriteFileBytes(dir / "png.jpg", std::string("\x89PNG\r\n\x1A", 7));
+    ExpectInvalid(dir / "png.jpg", PictureFault::kNotAPicture, sentence);
+    WriteFileBytes(dir / "wave.jpg", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+    ExpectInvalid(dir / "wave.jpg", PictureFault::kNotAPicture, sentence);
     WriteFileBytes(dir / "gif.jpg", "GIF90a"); // not a GIF version
-    ExpectInvalid(dir / "gif.jpg", PictureFault::kNotAPicture, "não é uma imagem JPEG ou GIF");
+    ExpectInvalid(dir / "gif.jpg", PictureFault::kNotAPicture, sentence);
+    // A real PNG signature is a PNG, whatever the name: this one is cut short.
+    WriteFileBytes(dir / "png-named.jpg", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    ExpectInvalid(dir / "png-named.jpg", PictureFault::kDamaged, "está danificado");
 }
 
 TEST_F(JpegDecodeTest, JpegMarkerFollowedByGarbageIsInvalid) {
