@@ -168,7 +168,7 @@ TEST_F(WorkflowTest, FailedPictureChoiceKeepsTheEarlierPicture) {
     ChoosePicture(other / "broken.jpg");
     ASSERT_EQ(shell.errors.size(), 1u);
     EXPECT_NE(shell.errors[0].find("broken.jpg"), std::string::npos) << shell.errors[0];
-    EXPECT_NE(shell.errors[0].find("JPEG ou GIF"), std::string::npos) << shell.errors[0];
+    EXPECT_NE(shell.errors[0].find("JPEG, PNG, GIF ou WebP"), std::string::npos) << shell.errors[0];
     EXPECT_EQ(program.OutputFolder().string(), Folder());
     EXPECT_EQ(program.WorkingPicture().Width(), 64);
     EXPECT_FALSE(fs::exists(other / "images"));
