@@ -41,7 +41,7 @@ double RoundToHundredths(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
-TColor ReadColour(const std::string& text, const char* name) {
+TColor ReadColor(const std::string& text, const char* name) {
     auto digit = [](char c) {
         if (c >= '0' && c <= '9') {
             return c - '0';
@@ -72,14 +72,14 @@ TColor ReadColour(const std::string& text, const char* name) {
 // per-channel tables already weighted, so a pixel's luminance is three look-ups and a sum.
 class BlendLuminance {
 public:
-    BlendLuminance(TColor colour, double a) {
-        const double colourChannels[3] = {static_cast<double>(RedOf(colour)),
-                                          static_cast<double>(GreenOf(colour)),
-                                          static_cast<double>(BlueOf(colour))};
+    BlendLuminance(TColor color, double a) {
+        const double colorChannels[3] = {static_cast<double>(RedOf(color)),
+                                          static_cast<double>(GreenOf(color)),
+                                          static_cast<double>(BlueOf(color))};
         const double weights[3] = {0.2126, 0.7152, 0.0722};
         for (int c = 0; c < 3; ++c) {
             for (int v = 0; v < 256; ++v) {
-                table_[c][v] = weights[c] * Linearise(a * colourChannels[c] + (1.0 - a) * v);
+                table_[c][v] = weights[c] * Linearise(a * colorChannels[c] + (1.0 - a) * v);
             }
         }
     }
@@ -211,7 +211,7 @@ int BucketOf(double ratio) {
 
 // The colours shown over one block, all at the block's opacity: its white background, the
 // three text colours summarised, and the candidates for the suggestion.
-struct BlockColours {
+struct BlockColors {
     BlendLuminance background;
     std::array<BlendLuminance, 3> summarised; // text, link, visited
     std::vector<BlendLuminance> candidates;
@@ -230,7 +230,7 @@ struct MedianBuckets {
     std::uint64_t before = 0;
 };
 
-BlockRatios MeasureArea(const AreaValues& values, const BlockColours& colours) {
+BlockRatios MeasureArea(const AreaValues& values, const BlockColors& colors) {
     constexpr std::size_t kSummarised = 3;
     std::array<double, kSummarised> worst{21.0, 21.0, 21.0};
     std::vector<std::array<std::uint64_t, kSummarised>> weight(kBuckets);
@@ -240,19 +240,19 @@ BlockRatios MeasureArea(const AreaValues& values, const BlockColours& colours) {
         double lighter = 1.05;
         double darker = 0.05;
     };
-    std::vector<Terms> candidateWorst(colours.candidates.size());
+    std::vector<Terms> candidateWorst(colors.candidates.size());
     // One pass for everything but the median's neighbourhood: the block's luminance at a
     // value is shared by all the colours over it.
     for (std::size_t i = 0; i < values.Size(); ++i) {
         const PixelKey p = values.Key(i);
-        const double block = colours.background.Over(p);
+        const double block = colors.background.Over(p);
         for (std::size_t c = 0; c < kSummarised; ++c) {
-            const double ratio = ContrastRatio(colours.summarised[c].Over(p), block);
+            const double ratio = ContrastRatio(colors.summarised[c].Over(p), block);
             worst[c] = std::min(worst[c], ratio);
             weight[static_cast<std::size_t>(BucketOf(ratio))][c] += values.Count(i);
         }
-        for (std::size_t c = 0; c < colours.candidates.size(); ++c) {
-            const double text = colours.candidates[c].Over(p);
+        for (std::size_t c = 0; c < colors.candidates.size(); ++c) {
+            const double text = colors.candidates[c].Over(p);
             const double darker = std::min(text, block);
             const double lighter = std::max(text, block);
             Terms& w = candidateWorst[c];
@@ -284,9 +284,9 @@ BlockRatios MeasureArea(const AreaValues& values, const BlockColours& colours) {
     std::array<std::vector<std::pair<double, std::uint32_t>>, kSummarised> middle;
     for (std::size_t i = 0; i < values.Size(); ++i) {
         const PixelKey p = values.Key(i);
-        const double block = colours.background.Over(p);
+        const double block = colors.background.Over(p);
         for (std::size_t c = 0; c < kSummarised; ++c) {
-            const double ratio = ContrastRatio(colours.summarised[c].Over(p), block);
+            const double ratio = ContrastRatio(colors.summarised[c].Over(p), block);
             const int b = BucketOf(ratio);
             if (b == buckets[c].low || b == buckets[c].high) {
                 middle[c].emplace_back(ratio, values.Count(i));
@@ -319,9 +319,9 @@ BlockRatios MeasureArea(const AreaValues& values, const BlockColours& colours) {
     return result;
 }
 
-BlockContrast MeasureBlock(const AreaValues& values, const BlockColours& colours,
+BlockContrast MeasureBlock(const AreaValues& values, const BlockColors& colors,
                            std::span<const TColor> candidates, bool largeText) {
-    const BlockRatios ratios = MeasureArea(values, colours);
+    const BlockRatios ratios = MeasureArea(values, colors);
     BlockContrast block;
     block.text = ratios.summaries[0];
     block.link = ratios.summaries[1];
@@ -398,7 +398,7 @@ double ContrastRatio(double luminanceA, double luminanceB) {
 
 ContrastReport MeasureContrast(const Bitmap& composed, const TLayoutSettings& settings,
                                const TStyleState& style) {
-    const TColor pageBackground = ReadColour(style.BackgroundHex, "BackgroundHex");
+    const TColor pageBackground = ReadColor(style.BackgroundHex, "BackgroundHex");
     const double a = std::clamp(settings.Opaco, 0, 100) / 100.0;
 
     std::vector<TColor> candidates{RgbColor(0, 0, 0), RgbColor(255, 255, 255)};
@@ -406,13 +406,13 @@ ContrastReport MeasureContrast(const Bitmap& composed, const TLayoutSettings& se
         candidates.push_back(c);
     }
     // Both blocks have the same opacity, so they share the colour tables.
-    BlockColours colours{BlendLuminance(RgbColor(255, 255, 255), a),
-                         {BlendLuminance(ReadColour(style.TextHex, "TextHex"), a),
-                          BlendLuminance(ReadColour(style.LinkHex, "LinkHex"), a),
-                          BlendLuminance(ReadColour(style.VisitedHex, "VisitedHex"), a)},
+    BlockColors colors{BlendLuminance(RgbColor(255, 255, 255), a),
+                         {BlendLuminance(ReadColor(style.TextHex, "TextHex"), a),
+                          BlendLuminance(ReadColor(style.LinkHex, "LinkHex"), a),
+                          BlendLuminance(ReadColor(style.VisitedHex, "VisitedHex"), a)},
                          {}};
     for (TColor c : candidates) {
-        colours.candidates.emplace_back(c, a);
+        colors.candidates.emplace_back(c, a);
     }
 
     const bool largeText = IsLargeText(settings.TextSize, false);
@@ -422,12 +422,12 @@ ContrastReport MeasureContrast(const Bitmap& composed, const TLayoutSettings& se
                    ClipBlock(composed, settings.HorMen, settings.VerMen, settings.LarMens,
                              settings.AltMens, settings.Infin_Mens),
                    pageBackground);
-    report.posts = MeasureBlock(values, colours, candidates, largeText);
+    report.posts = MeasureBlock(values, colors, candidates, largeText);
     values.Collect(composed,
                    ClipBlock(composed, settings.HorPerfil, settings.VerPerfil, settings.LarPerfil,
                              settings.AltPerfil, settings.Infin_Perfil),
                    pageBackground);
-    report.perfil = MeasureBlock(values, colours, candidates, largeText);
+    report.perfil = MeasureBlock(values, colors, candidates, largeText);
     return report;
 }
 

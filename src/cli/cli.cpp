@@ -35,7 +35,7 @@ Options:
                        texts (UTF-8): titulopag PostsName PerfilName TitleFontName
                        BordaTipo: 0-8 (Nenhuma, Pontos, Tracejada, Linha, Linha Dupla, Sulco,
                                   Cume, Inserido, OutSet)
-                       colours (#RRGGBB): BackgroundHex TextHex ScrollbarHex BorderHex LinkHex
+                       colors (#RRGGBB): BackgroundHex TextHex ScrollbarHex BorderHex LinkHex
                                   VisitedHex HoverHex TitleColor ShadowColor
                        TitleFontSize: 0-1000 (0 = default height)
   --export KIND=PATH write the design for a service of today, after the picture choice and
@@ -45,8 +45,8 @@ Options:
                        wordpress=FILE   a WordPress block theme, one .zip to upload
   --service NAME     Blig, Blogger, Theblog, Uol or Weblogger (any letter case)
   --check            write nothing; print the contrast of each block's text, link and
-                     visited colours over the picture (WCAG 2 ratios, worst pixel and
-                     median) and a suggested text colour, as one JSON object
+                     visited colors over the picture (WCAG 2 ratios, worst pixel and
+                     median) and a suggested text color, as one JSON object
   --help             show this text
 
 Exit status: 0 on success, 1 when the run fails, 2 for a bad command line.

@@ -44,7 +44,7 @@ void TBaseRuler::SetScaleColor(const QColor& value) {
     }
     scaleColor_ = value;
     RequestRepaint();
-    NotifyColours();
+    NotifyColors();
 }
 
 void TBaseRuler::ResetScaleColor() {
@@ -53,7 +53,7 @@ void TBaseRuler::ResetScaleColor() {
     }
     scaleColor_ = QColor();
     RequestRepaint();
-    NotifyColours();
+    NotifyColors();
 }
 
 QColor TBaseRuler::TickColor() const {
@@ -66,7 +66,7 @@ void TBaseRuler::SetTickColor(const QColor& value) {
     }
     tickColor_ = value;
     RequestRepaint();
-    NotifyColours();
+    NotifyColors();
 }
 
 void TBaseRuler::ResetTickColor() {
@@ -75,7 +75,7 @@ void TBaseRuler::ResetTickColor() {
     }
     tickColor_ = QColor();
     RequestRepaint();
-    NotifyColours();
+    NotifyColors();
 }
 
 QColor TBaseRuler::Color() const {
@@ -130,7 +130,7 @@ void TBaseRuler::changeEvent(QEvent* event) {
     case QEvent::PaletteChange:
         // The colours that follow the palette (and the font colour) change with it.
         RequestRepaint();
-        NotifyColours();
+        NotifyColors();
         break;
     default:
         break;
@@ -142,7 +142,7 @@ void TBaseRuler::RequestRepaint() {
     update();
 }
 
-void TBaseRuler::NotifyColours() {
+void TBaseRuler::NotifyColors() {
     if (const QColor scale = ScaleColor(); scale != notifiedScaleColor_) {
         notifiedScaleColor_ = scale;
         emit ScaleColorChanged(scale);
@@ -192,13 +192,13 @@ void TBaseRuler::RebuildFonts() {
     ++fontBuilds_;
 }
 
-void TBaseRuler::FillArea(QPainter& painter, const ruler::Rect& rect, const QColor& colour) {
+void TBaseRuler::FillArea(QPainter& painter, const ruler::Rect& rect, const QColor& color) {
     const ruler::Rect area = ruler::FilledArea(rect);
     if (area.right <= area.left || area.bottom <= area.top) {
         return;
     }
     painter.fillRect(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top),
-                     colour);
+                     color);
 }
 
 } // namespace pagimar

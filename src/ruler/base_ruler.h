@@ -82,8 +82,8 @@ public:
 signals:
     void UnitsChanged(TRulerUnit units);
     void FlatChanged(bool flat);
-    void ScaleColorChanged(const QColor& colour);
-    void TickColorChanged(const QColor& colour);
+    void ScaleColorChanged(const QColor& color);
+    void TickColorChanged(const QColor& color);
 
 protected:
     // The writer of Units; does nothing in this class.
@@ -102,14 +102,14 @@ protected:
     QColor FontColor() const;
 
     // Fills the rectangle the way a fill or an inversion reaches it (see FilledArea).
-    static void FillArea(QPainter& painter, const ruler::Rect& rect, const QColor& colour);
+    static void FillArea(QPainter& painter, const ruler::Rect& rect, const QColor& color);
 
     TRulerUnit units_ = TRulerUnit::ruCenti;
 
 private:
     // Emits ScaleColorChanged and TickColorChanged for the colours whose value moved since
     // the last call (a write, a reset or a palette change).
-    void NotifyColours();
+    void NotifyColors();
     void HandleFontChange();
     void RebuildFonts();
     void FreeFonts();

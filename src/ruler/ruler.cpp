@@ -271,10 +271,10 @@ void TRuler::UpdateStep() {
 }
 
 void TRuler::PaintTicks(QPainter& painter) {
-    const QColor colour = TickColor();
+    const QColor color = TickColor();
     for (const ruler::Tick& tick :
          ruler::Ticks(ToGeometry(direction_), width(), height(), pixelStep_)) {
-        FillArea(painter, ruler::LinePixels(tick.line), colour);
+        FillArea(painter, ruler::LinePixels(tick.line), color);
     }
 }
 
@@ -288,15 +288,15 @@ void TRuler::PaintLabels(QPainter& painter) {
                       ToGeometry(units_), offset_, showMinus_, separator);
     const QFontMetrics& metrics = LabelMetrics();
     const int th = metrics.height();
-    const QColor colour = FontColor();
+    const QColor color = FontColor();
 
     for (const int c : layout.halfMarks) {
-        FillArea(painter, ruler::LinePixels(ruler::HalfMarkLine(direction, w, h, c, th)), colour);
+        FillArea(painter, ruler::LinePixels(ruler::HalfMarkLine(direction, w, h, c, th)), color);
     }
 
     painter.save();
     painter.setFont(LabelFont());
-    painter.setPen(colour);
+    painter.setPen(color);
     const double angle = -ruler::LabelEscapement(direction) / 10.0; // Qt turns clockwise
     for (const ruler::NumberLabel& label : layout.numbers) {
         const QString text = QString::fromStdString(label.text);

@@ -55,7 +55,7 @@ TLayoutSettings PostsAt(int left, int top, int width, int height, int opacity) {
     return s;
 }
 
-TStyleState TextColours(const std::string& text, const std::string& link = "#0000CC",
+TStyleState TextColors(const std::string& text, const std::string& link = "#0000CC",
                         const std::string& visited = "#551A8B") {
     TStyleState style;
     style.TextHex = text;
@@ -91,7 +91,7 @@ TEST(ContrastArithmetic, UniformPictures) {
     for (const UniformCase& c : cases) {
         SCOPED_TRACE(c.name);
         const ContrastReport report = MeasureContrast(
-            Flat(8, 6, c.picture), PostsAt(1, 1, 5, 4, c.opacity), TextColours(c.text));
+            Flat(8, 6, c.picture), PostsAt(1, 1, 5, 4, c.opacity), TextColors(c.text));
         EXPECT_DOUBLE_EQ(report.posts.text.worst, c.ratio);
         EXPECT_DOUBLE_EQ(report.posts.text.median, c.ratio);
     }
@@ -104,13 +104,13 @@ TEST(ContrastArithmetic, HalfDarkHalfLight) {
     Bitmap picture = Flat(10, 4, RgbColor(255, 255, 255));
     Fill(picture, 0, 0, 5, 4, RgbColor(0, 0, 0));
     const BlockContrast even =
-        MeasureContrast(picture, PostsAt(0, 0, 10, 4, 90), TextColours("#000000")).posts;
+        MeasureContrast(picture, PostsAt(0, 0, 10, 4, 90), TextColors("#000000")).posts;
     EXPECT_DOUBLE_EQ(even.text.worst, 16.75);
     EXPECT_DOUBLE_EQ(even.text.median, 17.12);
 
     // Five dark pixels of nine: the middle one is dark.
     const BlockContrast odd =
-        MeasureContrast(picture, PostsAt(0, 0, 9, 1, 90), TextColours("#000000")).posts;
+        MeasureContrast(picture, PostsAt(0, 0, 9, 1, 90), TextColors("#000000")).posts;
     EXPECT_DOUBLE_EQ(odd.text.worst, 16.75);
     EXPECT_DOUBLE_EQ(odd.text.median, 16.75);
 }
@@ -128,7 +128,7 @@ Bitmap Quadrant() {
 }
 
 RatioSummary PostsText(const Bitmap& picture, const TLayoutSettings& settings) {
-    TStyleState style = TextColours("#000000");
+    TStyleState style = TextColors("#000000");
     style.BackgroundHex = "#FF0000";
     return MeasureContrast(picture, settings, style).posts.text;
 }
@@ -204,10 +204,10 @@ TEST(ContrastArea, InfiniteHeightRunsToThePicturesBottom) {
     p.LarPerfil = 2;
     p.AltPerfil = 1;
     p.Infin_Perfil = false;
-    EXPECT_DOUBLE_EQ(MeasureContrast(picture, p, TextColours("#000000")).perfil.text.median,
+    EXPECT_DOUBLE_EQ(MeasureContrast(picture, p, TextColors("#000000")).perfil.text.median,
                      kOverWhite);
     p.Infin_Perfil = true;
-    EXPECT_DOUBLE_EQ(MeasureContrast(picture, p, TextColours("#000000")).perfil.text.median,
+    EXPECT_DOUBLE_EQ(MeasureContrast(picture, p, TextColors("#000000")).perfil.text.median,
                      kOverBlack);
 }
 
@@ -264,18 +264,18 @@ TEST(ContrastArea, MatchesPixelByPixelMeasure) {
             s.HorMen + s.LarMens <= 0 || bottom <= 0) {
             continue; // the outside case has its own test
         }
-        const TStyleState style = TextColours("#000000", "#0000CC", "#E0A020");
+        const TStyleState style = TextColors("#000000", "#0000CC", "#E0A020");
         const BlockContrast measured = MeasureContrast(picture, s, style).posts;
         const double a = s.Opaco / 100.0;
         const std::pair<RatioSummary, TColor> expected[] = {
             {measured.text, RgbColor(0, 0, 0)},
             {measured.link, RgbColor(0, 0, 0xCC)},
             {measured.visited, RgbColor(0xE0, 0xA0, 0x20)}};
-        for (const auto& [summary, colour] : expected) {
+        for (const auto& [summary, color] : expected) {
             const RatioSummary r =
-                Reference(picture, s.HorMen, s.VerMen, s.HorMen + s.LarMens, bottom, a, colour);
-            EXPECT_DOUBLE_EQ(summary.worst, r.worst) << Hex(colour);
-            EXPECT_DOUBLE_EQ(summary.median, r.median) << Hex(colour);
+                Reference(picture, s.HorMen, s.VerMen, s.HorMen + s.LarMens, bottom, a, color);
+            EXPECT_DOUBLE_EQ(summary.worst, r.worst) << Hex(color);
+            EXPECT_DOUBLE_EQ(summary.median, r.median) << Hex(color);
         }
     }
 }
@@ -290,7 +290,7 @@ TEST(ContrastSuggestion, NeverWorseThanBlackOrWhite) {
         s.HorPerfil = 20;
         s.VerPerfil = 10;
         s.LarPerfil = 15;
-        const ContrastReport first = MeasureContrast(picture, s, TextColours("#000000", "#FFFFFF"));
+        const ContrastReport first = MeasureContrast(picture, s, TextColors("#000000", "#FFFFFF"));
         std::vector<TColor> allowed = DominantColors(picture);
         allowed.push_back(RgbColor(0, 0, 0));
         allowed.push_back(RgbColor(255, 255, 255));
@@ -299,7 +299,7 @@ TEST(ContrastSuggestion, NeverWorseThanBlackOrWhite) {
                       allowed.end());
         }
         // The suggestions measured as visited-link colours.
-        TStyleState style = TextColours("#000000", "#FFFFFF", Hex(first.posts.suggestedText));
+        TStyleState style = TextColors("#000000", "#FFFFFF", Hex(first.posts.suggestedText));
         const BlockContrast posts = MeasureContrast(picture, s, style).posts;
         EXPECT_GE(posts.visited.worst, std::max(posts.text.worst, posts.link.worst));
         style.VisitedHex = Hex(first.perfil.suggestedText);
@@ -362,17 +362,17 @@ TEST(ContrastReportJson, OneObjectWithTwoDecimals) {
               "\"suggested_text\": \"#000000\"}}");
 }
 
-TEST(ContrastReport, RefusesMalformedColourTexts) {
+TEST(ContrastReport, RefusesMalformedColorTexts) {
     const Bitmap picture = Flat(4, 4, RgbColor(255, 255, 255));
     const TLayoutSettings s = PostsAt(0, 0, 4, 4, 80);
     for (const char* text : {"#12345", "#1234567", "123456", "#GG0000", "", "#-1FFFF"}) {
         SCOPED_TRACE(text);
-        EXPECT_THROW(MeasureContrast(picture, s, TextColours(text)), std::invalid_argument);
+        EXPECT_THROW(MeasureContrast(picture, s, TextColors(text)), std::invalid_argument);
         TStyleState style;
         style.BackgroundHex = text;
         EXPECT_THROW(MeasureContrast(picture, s, style), std::invalid_argument);
     }
-    EXPECT_NO_THROW(MeasureContrast(picture, s, TextColours("#abcdef")));
+    EXPECT_NO_THROW(MeasureContrast(picture, s, TextColors("#abcdef")));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ void Fill(Bitmap& picture, int left, int top, int right, int bottom, TColor c) {
 
 // Small pictures are read whole; a large one on a sampling grid, which must not shift a flat
 // area's colour or the order of the shares.
-TEST(DominantColors, FlatColoursComeBackExactlyMostCommonFirst) {
+TEST(DominantColors, FlatColorsComeBackExactlyMostCommonFirst) {
     const TColor sky = RgbColor(20, 120, 221);
     const TColor grass = RgbColor(61, 170, 40);
     const TColor sand = RgbColor(250, 238, 199);
@@ -51,7 +51,7 @@ TEST(DominantColors, GridCellsAndMeans) {
               (std::vector<TColor>{RgbColor(17, 0, 0), RgbColor(8, 0, 0)}));
 }
 
-TEST(DominantColors, ManyColoursGiveTheCountAsked) {
+TEST(DominantColors, ManyColorsGiveTheCountAsked) {
     Bitmap picture(64, 64);
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {

@@ -254,7 +254,7 @@ TEST(DesignFile, PictureComesBackAbsolute) {
               std::filesystem::current_path() / "layout.jpg");
 }
 
-TEST(DesignFile, ColourTextsAreReadInEitherCaseAndKeptUpperCase) {
+TEST(DesignFile, ColorTextsAreReadInEitherCaseAndKeptUpperCase) {
     std::string text =
         Replaced(DefaultText(), R"("TextHex": "#000000")", R"("TextHex": "#a0b1ff")");
     text = Replaced(text, R"("TitleColor": "#0000FF")", R"("TitleColor": "#ff8000")");

@@ -187,7 +187,7 @@ TEST(RulerProperties, UnitsChangeReportsTheConvertedOffset) {
 
 // The colours that follow the palette: a reset back to the palette's colour, and a palette
 // change, emit only when the colour read back moves; a set colour ignores the palette.
-TEST(RulerProperties, ColoursFollowingThePaletteReportItsChanges) {
+TEST(RulerProperties, ColorsFollowingThePaletteReportItsChanges) {
     TRuler ruler;
     SignalLog log(ruler);
     const QColor base = ruler.palette().color(QPalette::Base);

@@ -24,9 +24,9 @@ QImage Render(TRuler& ruler) {
 }
 
 // Pixels of `colour` in column x, counted upwards from the bottom row.
-int RunFromBottom(const QImage& image, int x, QRgb colour) {
+int RunFromBottom(const QImage& image, int x, QRgb color) {
     int n = 0;
-    for (int y = image.height() - 1; y >= 0 && image.pixel(x, y) == colour; --y) {
+    for (int y = image.height() - 1; y >= 0 && image.pixel(x, y) == color; --y) {
         ++n;
     }
     return n;
@@ -222,7 +222,7 @@ TEST(RulerWidget, RenderedWindowRulerTickLengthsColumnByColumn) {
 
 // The same ruler in the window's own colours: the ticks stand in WindowText above the
 // 2-pixel raised edge, on the background colour (rows 25 to 30 of 33).
-TEST(RulerWidget, RenderedWindowRulerInWindowColours) {
+TEST(RulerWidget, RenderedWindowRulerInWindowColors) {
     TRuler ruler;
     MakeWindowRuler(ruler);
     const QImage image = Render(ruler);
@@ -245,7 +245,7 @@ TEST(RulerWidget, RenderedNumbersAreCentredAndHalfWayMarksStandBetween) {
     const QImage image = Render(ruler);
     const QRgb band = ruler.ScaleColor().rgb();
     const QRgb background = ruler.Color().rgb();
-    const QRgb fontColour = ruler.palette().color(QPalette::WindowText).rgb();
+    const QRgb fontColor = ruler.palette().color(QPalette::WindowText).rgb();
     const int th = QFontMetrics(ruler.LabelFont(), &ruler).height();
     const int textTop = 33 - th - 8;
 
@@ -279,7 +279,7 @@ TEST(RulerWidget, RenderedNumbersAreCentredAndHalfWayMarksStandBetween) {
         ruler::LinePixels(ruler::HalfMarkLine(ruler::TRulerDir::rdTop, 827, 33, 25, th));
     for (int c = 25; c < 827; c += 50) {
         for (int y = mark.top; y < mark.bottom; ++y) {
-            EXPECT_EQ(image.pixel(c, y), fontColour) << "mark at " << c << " row " << y;
+            EXPECT_EQ(image.pixel(c, y), fontColor) << "mark at " << c << " row " << y;
         }
         EXPECT_EQ(mark.bottom - mark.top, 3);
     }

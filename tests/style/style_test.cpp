@@ -6,7 +6,7 @@
 namespace pagimar {
 namespace {
 
-TEST(ColorToHex, TurnsColourValuesIntoRrggbbText) {
+TEST(ColorToHex, TurnsColorValuesIntoRrggbbText) {
     const struct {
         TColor value;
         const char* hex;

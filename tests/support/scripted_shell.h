@@ -15,7 +15,7 @@ class ScriptedShell : public Shell {
 public:
     TLayoutSettings settings;
     std::deque<std::optional<std::filesystem::path>> pictureAnswers;
-    std::deque<std::optional<TColor>> colourAnswers;
+    std::deque<std::optional<TColor>> colorAnswers;
     std::deque<std::optional<FontChoice>> fontAnswers;
     std::optional<TColor> pixel = 0; // nothing: the person cancels
 
@@ -28,7 +28,7 @@ public:
     bool inputEnabled = true;
     std::vector<std::filesystem::path> pagesShown;
     std::vector<std::filesystem::path> editorFiles;
-    std::vector<TColor> colourDialogOpenedOn;
+    std::vector<TColor> colorDialogOpenedOn;
     std::vector<FontChoice> fontDialogOpenedOn;
     bool previewEnabled = true;
     int eventPasses = 0;
@@ -53,8 +53,8 @@ public:
         return Next(pictureAnswers);
     }
     std::optional<TColor> ChooseColor(TColor initial) override {
-        colourDialogOpenedOn.push_back(initial);
-        return Next(colourAnswers);
+        colorDialogOpenedOn.push_back(initial);
+        return Next(colorAnswers);
     }
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override {
         fontDialogOpenedOn.push_back(initial);

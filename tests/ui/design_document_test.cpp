@@ -46,7 +46,7 @@ private slots:
 
     void savedDesignReopensExactly();
     void openedFromTheCommandLine();
-    void undoAndRedoAcrossFieldColourAndPicture();
+    void undoAndRedoAcrossFieldColorAndPicture();
     void typingInOneFieldIsOneStep();
     void recoveryCopyIsWrittenAndOfferedAtTheNextStart();
 
@@ -127,7 +127,7 @@ void DesignDocumentTest::openedFromTheCommandLine() {
     QCOMPARE(window_->windowTitle(), QString("cmd - Pagimar 1.4"));
 }
 
-void DesignDocumentTest::undoAndRedoAcrossFieldColourAndPicture() {
+void DesignDocumentTest::undoAndRedoAcrossFieldColorAndPicture() {
     auto* undo = window_->findChild<QAction*>("Desfazer");
     auto* redo = window_->findChild<QAction*>("Refazer");
     QVERIFY(undo && redo);

@@ -142,7 +142,7 @@ private slots:
     void blockOpacityInTheView();
     void secondPreviewShowsNewTitle();
     void saveWritesTemplateAndStartsEditor();
-    void colourDialogReopensOnLastColour();
+    void colorDialogReopensOnLastColor();
     void quitPaths_data();
     void quitPaths();
 
@@ -723,18 +723,18 @@ void MainWindowTest::saveWritesTemplateAndStartsEditor() {
     QVERIFY(Control<QPushButton>("PreviewBtn")->isEnabled());
 }
 
-void MainWindowTest::colourDialogReopensOnLastColour() {
+void MainWindowTest::colorDialogReopensOnLastColor() {
     QColor opened;
-    auto choose = [&opened](const QColor& colour) {
-        return std::make_unique<ModalAnswerer>([&opened, colour](QWidget* modal) {
+    auto choose = [&opened](const QColor& color) {
+        return std::make_unique<ModalAnswerer>([&opened, color](QWidget* modal) {
             auto* dialog = qobject_cast<QColorDialog*>(modal);
             if (dialog == nullptr) {
                 modal->close();
                 return;
             }
             opened = dialog->currentColor();
-            if (colour.isValid()) {
-                dialog->setCurrentColor(colour);
+            if (color.isValid()) {
+                dialog->setCurrentColor(color);
                 dialog->accept();
             } else {
                 dialog->reject();

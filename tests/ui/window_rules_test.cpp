@@ -5,6 +5,7 @@
 #include "ui/design_form.h"
 #include "ui/main_window.h"
 #include "ui/number_field_edit.h"
+#include "ui/open_picture_dialog.h"
 #include "ui/translations.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -61,6 +63,7 @@ private slots:
     void exportRefusesWithoutPictureThenOpensTheStandardsPage();
     void switchingPagesKeepsTheViewWhereItWas();
     void hairLineFollowsTheMouseOverAScrolledPage();
+    void openDialogPreviewsAPreselectedOrTypedFile();
 
 private:
     template <typename T> T* Control(const char* name) {
@@ -290,6 +293,22 @@ void WindowRulesTest::hairLineFollowsTheMouseOverAScrolledPage() {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(surface, &leave);
     QCOMPARE(ruler->HairLinePos(), -1);
+}
+
+void WindowRulesTest::openDialogPreviewsAPreselectedOrTypedFile() {
+    const QString first = WriteLayoutPicture(folder_->path(), 320, 200);
+    pagimar::OpenPictureDialog dialog(window_.get());
+    dialog.Preselect(first);
+    QCOMPARE(dialog.PreviewPictureSize(), QSize(320, 200));
+
+    QImage other(90, 60, QImage::Format_RGB32);
+    other.fill(Qt::red);
+    QVERIFY(other.save(folder_->filePath("other.jpg"), "JPEG"));
+    dialog.setDirectory(folder_->path());
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    name->setText(QStringLiteral("other.jpg"));
+    QCOMPARE(dialog.PreviewPictureSize(), QSize(90, 60));
 }
 
 int main(int argc, char* argv[]) {

@@ -186,15 +186,15 @@ TEST_F(WorkflowTest, SecondPictureReplacesTheFirstAndMovesTheFolders) {
     EXPECT_TRUE(fs::exists(other / "images" / "1image.jpg"));
 }
 
-TEST_F(WorkflowTest, ColourButtonsShareOneDialogMemory) {
-    shell.colourAnswers = {RgbColor(255, 0, 0), std::nullopt, RgbColor(0, 128, 0)};
+TEST_F(WorkflowTest, ColorButtonsShareOneDialogMemory) {
+    shell.colorAnswers = {RgbColor(255, 0, 0), std::nullopt, RgbColor(0, 128, 0)};
     program.CorLinkClick();
     EXPECT_EQ(program.style.LinkHex, "#FF0000");
     program.CorVisClick(); // cancelled
     EXPECT_EQ(program.style.VisitedHex, "#551A8B");
     program.SombraBtoClick();
     EXPECT_EQ(program.style.ShadowColor, RgbColor(0, 128, 0));
-    EXPECT_EQ(shell.colourDialogOpenedOn,
+    EXPECT_EQ(shell.colorDialogOpenedOn,
               (std::vector<TColor>{0, RgbColor(255, 0, 0), RgbColor(255, 0, 0)}));
 
     struct {
@@ -209,14 +209,14 @@ TEST_F(WorkflowTest, ColourButtonsShareOneDialogMemory) {
         {&Program::BordaCorBtoClick, &TStyleState::BorderHex},
     };
     for (const auto& b : buttons) {
-        shell.colourAnswers = {RgbColor(0x12, 0x34, 0x56)};
+        shell.colorAnswers = {RgbColor(0x12, 0x34, 0x56)};
         (program.*b.click)();
         EXPECT_EQ(program.style.*b.field, "#123456");
     }
     EXPECT_TRUE(shell.pagesShown.empty()) << "no colour button previews";
 }
 
-TEST_F(WorkflowTest, TitleFontKeepsFaceSizeAndColour) {
+TEST_F(WorkflowTest, TitleFontKeepsFaceSizeAndColor) {
     ASSERT_EQ(shell.fontDialogOpenedOn.size(), 0u);
     shell.fontAnswers = {FontChoice{"DejaVu Serif", 72, RgbColor(255, 0, 0)}, std::nullopt};
     program.FonteTituloClick();

@@ -318,7 +318,7 @@ TEST(Templates, WithoutTheStripOnlyTheBackgroundLineIsMissing) {
     }
 }
 
-TEST(Templates, ColoursAreInsertedUnchanged) {
+TEST(Templates, ColorsAreInsertedUnchanged) {
     TStyleState st;
     st.TextHex = "#12AB3f";
     st.BackgroundHex = "#ABCDEF";
