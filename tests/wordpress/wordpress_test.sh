@@ -180,8 +180,7 @@ PAGIMAR_WP_CONTENT="$work/content" php -S "127.0.0.1:$port" -t "$work/wp" "$here
 pids+=($!)
 wait_for 30 curl -sf -o /dev/null "$url/readme.html" || fail "PHP's server did not start"
 
-# ---- the pages answer, and WordPress says nothing about the theme ----
-: >"$work/debug.log"
+# ---- the pages answer ----
 for page in "$url/" "$single"; do
   code=$(curl -s -o "$work/page.html" -w '%{http_code}' "$page")
   [ "$code" = 200 ] || fail "$page answered $code"
@@ -240,15 +239,15 @@ done
 php "$here/check.php" "$work/design.json" "$work/front.html" "$work/single.html" \
   "$work/frames.html" "$work/blocks.html" || fail "the theme does not look as designed in WordPress"
 
-# Only what the pages' requests logged counts (the installers ran before the log was emptied).
-# WordPress names the theme's files in PHP's messages and says "deprecated" or "incorrectly"
-# when a theme misuses it.
+# WordPress says nothing about the theme, from its installation to the last page: PHP's
+# messages name the theme's files, and WordPress says "deprecated" or "incorrectly" when a
+# theme misuses it.
 if grep -E "themes/$slug/|$slug|is <strong>deprecated</strong>|called <strong>incorrectly</strong>|comments\.php" \
   "$work/debug.log" >&2; then
   fail "WordPress logged the lines above while serving the theme"
 fi
 if [ -s "$work/debug.log" ]; then
-  echo "WordPress's own messages while serving the pages (not the theme's):" >&2
+  echo "WordPress's own messages (not the theme's):" >&2
   sort "$work/debug.log" | uniq -c | sort -rn | head -n 20 >&2
 fi
 
