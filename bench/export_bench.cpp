@@ -1,10 +1,15 @@
-// Times what the program does when a layout picture is chosen: LoadPicture, then EscreveImg
-// with the default settings (strip at 90, seven stamps, stamped picture at 75), both files
-// written. Prints one line per repetition and a summary that run_bench.sh reads:
+// Times what the program does when a layout picture is chosen, with the default settings
+// (strip at 90, seven stamps, stamped picture at 75, both files written), one of two ways:
+//   sequential  LoadPicture, then EscreveImg: what every later preview does after the decode;
+//   pipelined   LoadAndComposePictures + WriteEncodedPictures: the picture choice itself, which
+//               stamps and encodes on a second thread while the picture decodes.
+// Prints one line per repetition and a summary that run_bench.sh reads:
 //   median_ms <m> load_ms <l> export_ms <e> first_ms <f> peak_rss_kib <r> width <w> height <h>
-// A warm-up run comes first: it also pays for process-wide set-up (fontconfig, the face
-// cache), so it is reported on its own and left out of the medians of the REPETITIONS runs.
+// (load and export are 0 for the pipelined way, whose parts overlap). A warm-up run comes
+// first: it also pays for process-wide set-up (fontconfig, the face cache), so it is reported
+// on its own and left out of the medians of the REPETITIONS runs.
 
+#include "picture/export.h"
 #include "picture/picture_loader.h"
 #include "workflow/picture_layout.h"
 
@@ -13,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <sys/resource.h>
 #include <vector>
 
@@ -35,10 +41,13 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: export_bench PICTURE IMAGES_FOLDER [REPETITIONS]\n");
+    const std::string_view way = argc > 4 ? argv[4] : "sequential";
+    if (argc < 3 || (way != "sequential" && way != "pipelined")) {
+        std::fprintf(stderr, "usage: export_bench PICTURE IMAGES_FOLDER [REPETITIONS] "
+                             "[sequential|pipelined]\n");
         return 2;
     }
+    const bool pipelined = way == "pipelined";
     const std::filesystem::path picture = argv[1];
     const std::filesystem::path images = argv[2];
     const int repetitions = argc > 3 ? std::max(0, std::atoi(argv[3])) : 0;
@@ -52,14 +61,25 @@ int main(int argc, char** argv) {
     try {
         for (int i = 0; i <= repetitions; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            pagimar::Bitmap working = pagimar::LoadPicture(picture);
-            const double load = MillisecondsSince(start);
-            const auto exportStart = std::chrono::steady_clock::now();
-            pagimar::EscreveImg(working, settings, style, images);
-            const double exported = MillisecondsSince(exportStart);
+            double load = 0;
+            double exported = 0;
+            if (pipelined) {
+                const std::vector<pagimar::TextStamp> stamps = pagimar::TitleStamps(settings, style);
+                const pagimar::LoadedAndComposed result =
+                    pagimar::LoadAndComposePictures(picture, stamps, settings.comfundo);
+                (void)pagimar::WriteEncodedPictures(result.pictures, images);
+                width = result.loaded.picture.Width();
+                height = result.loaded.picture.Height();
+            } else {
+                const pagimar::Bitmap working = pagimar::LoadPicture(picture);
+                load = MillisecondsSince(start);
+                const auto exportStart = std::chrono::steady_clock::now();
+                (void)pagimar::EscreveImg(working, settings, style, images);
+                exported = MillisecondsSince(exportStart);
+                width = working.Width();
+                height = working.Height();
+            }
             const double total = MillisecondsSince(start);
-            width = working.Width();
-            height = working.Height();
             std::printf("run %d: load %.1f ms, export %.1f ms, total %.1f ms\n", i, load, exported,
                         total);
             if (i == 0) {

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# The picture export benchmark. Builds bench/export_bench (Release, -DPAGIMAR_BENCH=ON), makes
-# a 4000x3000 JPEG at run time and times, in one run, with medians over REPS repetitions:
-#   (a) our LoadPicture + EscreveImg with the default settings (in-process, after a warm-up;
-#       also the whole process, start to exit, like the tools below);
+# The picture export benchmark. Builds bench/export_bench and pagimar-cli (Release,
+# -DPAGIMAR_BENCH=ON), makes a 4000x3000 JPEG at run time and times, in one run, with medians
+# over REPS repetitions:
+#   (d) the whole pagimar-cli PICTURE process: a picture choice (decode, stamps and both encodes
+#       overlapped on two threads), the preview page, start-up and exit;
+#   (a) our own calls in-process after a warm-up: LoadPicture + EscreveImg one after the other
+#       (what a later preview does after the decode), and the pipelined picture choice
+#       (LoadAndComposePictures + WriteEncodedPictures); the sequential way also as a whole
+#       process;
 #   (b) the libjpeg-turbo floor: djpeg, then cjpeg -quality 75 of the whole and
 #       cjpeg -quality 90 of the bottom two rows;
 #   (c) ImageMagick's convert doing the same work in one command: the strip, three titles with
 #       shadows, two encodes.
-# Then the ratios and the peak memory of (a) against 2.5 x w x h x 3 bytes + 40 MiB.
+# Then the ratios, the picture choice's (d)/(b) against its target of 0.55, and the peak memory
+# of (d) against the sequential decode + export as a whole process.
 # Usage: bench/run_bench.sh [REPS]   (environment: WIDTH, HEIGHT, BUILD_DIR, CONVERT)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,7 +62,7 @@ im_titles=(-font Liberation-Sans
   -pointsize 12 -fill black -annotate +10+33 "Meu Blog" -fill blue -annotate +15+28 "Meu Blog")
 
 a_runs=() a_load_runs=() a_export_runs=() a_first_runs=() a_rss_kib=0
-a_proc=() d=() b=() c=()
+p_runs=() a_proc=() d=() b=() c=()
 mkdir -p "$work/d"
 cp "$work/layout.jpg" "$work/d/layout.jpg"
 d_rss_kib=0
@@ -66,6 +72,8 @@ for ((i = 0; i < reps; i++)); do
     < <("$bench_exe" "$work/layout.jpg" "$work/a" 2 | tail -n 1)
   a_runs+=("$ms") a_load_runs+=("$load_ms") a_export_runs+=("$export_ms") a_first_runs+=("$first_ms")
   ((rss > a_rss_kib)) && a_rss_kib=$rss
+  read -r _ ms _ < <("$bench_exe" "$work/layout.jpg" "$work/p" 2 pipelined | tail -n 1)
+  p_runs+=("$ms")
 
   # (a) as a whole process: start-up, fontconfig, one load + export, exit.
   t0=$(now_ms)
@@ -99,8 +107,14 @@ done
 
 # The oracle check of the benchmark's own output: our strip equals cjpeg's.
 if cmp -s "$work/a/1image_fnd.jpg" "$work/b_fnd.jpg"; then strip_check="identical"; else strip_check="DIFFERENT"; fi
+# The pipelined picture choice writes the very bytes of the sequential export.
+pipe_check="identical"
+for f in 1image.jpg 1image_fnd.jpg; do
+  cmp -s "$work/a/$f" "$work/p/$f" && cmp -s "$work/a/$f" "$work/d/images/$f" || pipe_check="DIFFERENT"
+done
 
 a_ms=$(printf '%s\n' "${a_runs[@]}" | median)
+p_ms=$(printf '%s\n' "${p_runs[@]}" | median)
 a_load=$(printf '%s\n' "${a_load_runs[@]}" | median)
 a_export=$(printf '%s\n' "${a_export_runs[@]}" | median)
 a_first=$(printf '%s\n' "${a_first_runs[@]}" | median)
@@ -108,6 +122,10 @@ a_proc_ms=$(printf '%s\n' "${a_proc[@]}" | median)
 d_ms=$(printf '%s\n' "${d[@]}" | median)
 d_rss_kib=$(/usr/bin/time -f %M "$cli_exe" "$work/d/layout.jpg" 2>&1 >/dev/null | tail -n 1)
 d_rss_mib=$(awk -v k="$d_rss_kib" 'BEGIN { printf "%.1f\n", k / 1024 }')
+# The same picture decoded and exported one step after the other, as a whole process: the
+# memory a picture choice took before it was pipelined.
+s_rss_kib=$(/usr/bin/time -f %M "$bench_exe" "$work/layout.jpg" "$work/s" 0 2>&1 >/dev/null | tail -n 1)
+s_rss_mib=$(awk -v k="$s_rss_kib" 'BEGIN { printf "%.1f\n", k / 1024 }')
 b_ms=$(printf '%s\n' "${b[@]}" | median)
 c_ms=$(printf '%s\n' "${c[@]}" | median)
 target_mib=$(awk -v w="$width" -v h="$height" 'BEGIN { printf "%.1f\n", (2.5 * w * h * 3) / 1048576 + 40 }')
@@ -115,19 +133,23 @@ rss_mib=$(awk -v k="$a_rss_kib" 'BEGIN { printf "%.1f\n", k / 1024 }')
 
 echo
 echo "Medians over $reps runs, ${width}x${height}, $(nproc) cores; ImageMagick: $convert_cmd"
-printf '  %-52s %8s ms\n' "(a) ours, in-process (load $a_load + export $a_export)" "$a_ms"
-printf '  %-52s %8s ms\n' "(a) ours, whole process" "$a_proc_ms"
-printf '  %-52s %8s ms\n' "(d) pagimar-cli PICTURE, whole process" "$d_ms"
-printf '  %-52s %8s ms\n' "(b) djpeg + cjpeg -q75 + cjpeg -q90 strip" "$b_ms"
-printf '  %-52s %8s ms\n' "(c) ImageMagick convert" "$c_ms"
-awk -v a="$a_ms" -v ap="$a_proc_ms" -v b="$b_ms" -v c="$c_ms" 'BEGIN {
-  printf "  (a)/(b): %.2f in-process, %.2f whole process   (target <= 1.25)\n", a / b, ap / b
-  printf "  (c)/(a): %.2f in-process, %.2f whole process   (target >= 2.5)\n", c / a, c / ap
+printf '  %-60s %8s ms\n' "(d) pagimar-cli PICTURE, whole process (pipelined)" "$d_ms"
+printf '  %-60s %8s ms\n' "(a) ours in-process, sequential (load $a_load + export $a_export)" "$a_ms"
+printf '  %-60s %8s ms\n' "(a) ours in-process, pipelined picture choice" "$p_ms"
+printf '  %-60s %8s ms\n' "(a) ours, sequential, whole process" "$a_proc_ms"
+printf '  %-60s %8s ms\n' "(b) djpeg + cjpeg -q75 + cjpeg -q90 strip" "$b_ms"
+printf '  %-60s %8s ms\n' "(c) ImageMagick convert" "$c_ms"
+awk -v d="$d_ms" -v b="$b_ms" 'BEGIN {
+  r = d / b
+  printf "  picture choice, whole pagimar-cli process: (d)/(b) = %.2f   (target <= 0.55: %s)\n", r, r <= 0.55 ? "met" : "NOT met"
 }'
-awk -v d="$d_ms" -v b="$b_ms" -v c="$c_ms" 'BEGIN {
-  printf "  pagimar-cli: (d)/(b) %.2f (target <= 1.25), (c)/(d) %.2f (target >= 2.5)\n", d / b, c / d
+awk -v a="$a_ms" -v p="$p_ms" -v ap="$a_proc_ms" -v b="$b_ms" -v c="$c_ms" -v d="$d_ms" 'BEGIN {
+  printf "  (a)/(b): %.2f sequential in-process, %.2f pipelined in-process, %.2f whole process\n", a / b, p / b, ap / b
+  printf "  (c)/(d): %.2f, (c)/(a): %.2f in-process   (target >= 2.5)\n", c / d, c / a
 }'
-echo "  (d) pagimar-cli peak memory: $d_rss_mib MiB   (target <= $target_mib MiB)"
+awk -v d="$d_rss_mib" -v s="$s_rss_mib" 'BEGIN {
+  printf "  (d) pagimar-cli peak memory: %.1f MiB; sequential decode + export, whole process: %.1f MiB   (target: no higher: %s)\n", d, s, d <= s ? "met" : "NOT met"
+}'
 echo "  (a) in-process warm-up run (pays fontconfig set-up and first-touch memory): $a_first ms"
 echo "  (a) peak memory: $rss_mib MiB   (target <= $target_mib MiB = 2.5 x w x h x 3 + 40 MiB)"
-echo "  strip file against cjpeg's: $strip_check"
+echo "  strip file against cjpeg's: $strip_check; pipelined pictures (in-process and pagimar-cli) against the sequential export's: $pipe_check"

@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace pagimar {
@@ -79,17 +83,48 @@ bool StartDecompress(DecodeJob* job) {
     return true;
 }
 
-// Decodes BGR rows straight into the picture's own rows: no intermediate copy. `observer` (may
-// be null) is told after every call how many rows are done.
-bool ReadBgrRows(DecodeJob* job, Bitmap* picture, DecodeObserver* observer) {
+// How far a row loop may read, and who hears of the rows it finishes: the whole picture for a
+// decode on one thread, each thread's own part for a decode split between two.
+class RowGate {
+public:
+    virtual ~RowGate() = default;
+    // The loop stops before this row; asked before every call into libjpeg.
+    virtual int Limit() noexcept = 0;
+    // Rows up to `scanline` are decoded.
+    virtual void Done(int scanline) noexcept = 0;
+};
+
+// The whole picture, rows told to the observer (may be null).
+class WholeGate final : public RowGate {
+public:
+    WholeGate(int height, DecodeObserver* observer) : height_(height), observer_(observer) {}
+    int Limit() noexcept override { return height_; }
+    void Done(int scanline) noexcept override {
+        if (observer_ != nullptr) {
+            observer_->RowsReady(scanline);
+        }
+    }
+
+private:
+    int height_;
+    DecodeObserver* observer_;
+};
+
+// Decodes BGR rows straight into the picture's own rows, no intermediate copy, from libjpeg's
+// current row up to the gate's limit.
+bool ReadBgrRows(DecodeJob* job, Bitmap* picture, RowGate* gate) {
     if (setjmp(job->error.jump) != 0) {
         return false;
     }
     j_decompress_ptr cinfo = &job->cinfo;
     JSAMPROW rows[kRowsPerCall];
-    while (cinfo->output_scanline < cinfo->output_height) {
-        int first = static_cast<int>(cinfo->output_scanline);
-        int count = std::min<int>(kRowsPerCall, static_cast<int>(cinfo->output_height) - first);
+    for (;;) {
+        const int first = static_cast<int>(cinfo->output_scanline);
+        const int limit = std::min(gate->Limit(), static_cast<int>(cinfo->output_height));
+        if (first >= limit) {
+            break;
+        }
+        const int count = std::min(kRowsPerCall, limit - first);
         for (int i = 0; i < count; ++i) {
             rows[i] = picture->Row(first + i);
         }
@@ -98,9 +133,20 @@ bool ReadBgrRows(DecodeJob* job, Bitmap* picture, DecodeObserver* observer) {
             jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(cinfo),
                                   jpeg_detail::OwnFailure::kStalled);
         }
-        if (observer != nullptr) {
-            observer->RowsReady(static_cast<int>(cinfo->output_scanline));
-        }
+        gate->Done(static_cast<int>(cinfo->output_scanline));
+    }
+    return true;
+}
+
+// Passes over `count` rows with entropy decoding only (libjpeg-turbo's skip), which costs about
+// half of decoding them.
+bool SkipRows(DecodeJob* job, int count) {
+    if (setjmp(job->error.jump) != 0) {
+        return false;
+    }
+    if (jpeg_skip_scanlines(&job->cinfo, static_cast<JDIMENSION>(count)) == 0 && count > 0) {
+        jpeg_detail::FailWith(reinterpret_cast<j_common_ptr>(&job->cinfo),
+                              jpeg_detail::OwnFailure::kStalled);
     }
     return true;
 }
@@ -218,6 +264,216 @@ std::string Hex(int value) {
     throw InvalidPicture(PictureFault::kDamaged, error.message);
 }
 
+// A large single-scan picture decodes on two threads, without a byte of difference: the
+// caller's thread decodes from the top while a second libjpeg decoder over the same data skips
+// ahead (entropy decoding only: the compressed data has no other way in) and then decodes from
+// where it stopped to the bottom. Both decoders produce the same rows for the same place, so
+// the picture is that of one decoder.
+constexpr std::uint64_t kSplitFromPixels = 2'000'000;
+
+// Where the two threads meet, settled while both run. Until then the top thread may go on to
+// the bottom; when the skipping thread falls too far behind, it gives up and the top thread
+// does it all.
+// - A decode that is only waited for ends soonest when both threads end together: the skipping
+//   thread stops once it is as far below the top thread as it has rows left to decode, which
+//   holds whatever share of the machine each gets.
+// - A decode watched row by row has a consumer beside it (the picture choice's encoder), which
+//   wants the rows in order and the processor time that skipping would take. The skipping
+//   thread then starts decoding an eighth of the way down: the top thread's part is done
+//   early, the consumer goes on with the second thread's rows as they come, and little is
+//   skipped.
+class SplitDecode {
+public:
+    static constexpr int kKeepSkipping = -1;
+    static constexpr int kGiveUp = -2;
+
+    SplitDecode(int height, int step, DecodeObserver* observer)
+        : height_(height), step_(step), limit_(height),
+          firstSkip_(observer != nullptr ? (height / 8 + step - 1) / step * step : step),
+          balance_(observer == nullptr), observer_(observer) {}
+
+    int TopLimit() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return limit_;
+    }
+    void TopDone(int rows) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        top_ = rows;
+        Report();
+    }
+    void BottomDone(int rows) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        bottom_ = rows;
+        Report();
+    }
+
+    // The skipping thread is at row `skipped`: where it decodes from, kKeepSkipping, or
+    // kGiveUp.
+    int Settle(int skipped) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        // The top thread may be inside a call that ends this far down.
+        const int reach = top_ + kRowsPerCall;
+        if (cancelled_ || reach >= height_ - step_) {
+            return kGiveUp;
+        }
+        if (skipped < reach || (balance_ && height_ - skipped > skipped - top_)) {
+            return kKeepSkipping;
+        }
+        limit_ = from_ = bottom_ = skipped;
+        return skipped;
+    }
+
+    [[nodiscard]] bool Settled() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return from_ >= 0;
+    }
+    void Cancel() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        cancelled_ = true;
+    }
+    [[nodiscard]] bool Cancelled() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return cancelled_;
+    }
+    [[nodiscard]] int Height() const { return height_; }
+    // Rows to skip before the next look at the top thread.
+    [[nodiscard]] int Skip(int skipped) const {
+        return std::min(skipped == 0 ? firstSkip_ : step_, height_ - skipped);
+    }
+
+private:
+    // Tells the observer the rows final from the top: the top thread's, and the bottom
+    // thread's once the top thread has reached where they start. Under the lock, so the
+    // observer hears one thread at a time.
+    void Report() {
+        const int rows = from_ >= 0 && top_ >= from_ ? bottom_ : top_;
+        if (observer_ != nullptr && rows > reported_) {
+            reported_ = rows;
+            observer_->RowsReady(rows);
+        }
+    }
+
+    std::mutex mutex_;
+    const int height_;
+    const int step_; // rows skipped between two looks at the top thread
+    int limit_;
+    const int firstSkip_;
+    const bool balance_;
+    int top_ = 0;
+    int from_ = -1;
+    int bottom_ = 0;
+    int reported_ = 0;
+    bool cancelled_ = false;
+    DecodeObserver* observer_;
+};
+
+class TopGate final : public RowGate {
+public:
+    explicit TopGate(SplitDecode& split) : split_(split) {}
+    int Limit() noexcept override { return split_.TopLimit(); }
+    void Done(int scanline) noexcept override { split_.TopDone(scanline); }
+
+private:
+    SplitDecode& split_;
+};
+
+class BottomGate final : public RowGate {
+public:
+    explicit BottomGate(SplitDecode& split) : split_(split) {}
+    int Limit() noexcept override { return split_.Cancelled() ? 0 : split_.Height(); }
+    void Done(int scanline) noexcept override { split_.BottomDone(scanline); }
+
+private:
+    SplitDecode& split_;
+};
+
+struct BottomOutcome {
+    std::exception_ptr error;
+    bool dataLost = false;
+};
+
+// The second thread of a split decode, over its own libjpeg decoder.
+void DecodeBottom(std::span<const std::uint8_t> data, SplitDecode* split, Bitmap* picture,
+                  BottomOutcome* outcome) noexcept {
+    try {
+        DecodeJobOwner owner;
+        DecodeJob* job = owner.get();
+        if (!ReadHeader(job, data.data(), data.size())) {
+            Fail(job);
+        }
+        job->cinfo.out_color_space = JCS_EXT_BGR;
+        if (!StartDecompress(job)) {
+            Fail(job);
+        }
+        int skipped = 0;
+        for (;;) {
+            const int from = split->Settle(skipped);
+            if (from == SplitDecode::kGiveUp) {
+                return;
+            }
+            if (from >= 0) {
+                break;
+            }
+            if (!SkipRows(job, split->Skip(skipped))) {
+                Fail(job);
+            }
+            skipped = static_cast<int>(job->cinfo.output_scanline);
+        }
+        BottomGate gate(*split);
+        if (!ReadBgrRows(job, picture, &gate)) {
+            Fail(job);
+        }
+        outcome->dataLost = job->error.dataLost;
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+}
+
+// Decodes the rows of a started BGR decode, on two threads when the picture is worth it.
+// Returns false after a libjpeg error of the caller's decoder (the message is in its job);
+// throws what the second decoder met in its part.
+bool ReadAllBgrRows(DecodeJob* job, std::span<const std::uint8_t> data, Bitmap* picture,
+                    DecodeObserver* observer, bool* dataLost) {
+    j_decompress_ptr cinfo = &job->cinfo;
+    const int height = static_cast<int>(cinfo->output_height);
+    const int step = cinfo->max_v_samp_factor * DCTSIZE * 8;
+    const bool worthSplitting =
+        !jpeg_has_multiple_scans(cinfo) && height >= 4 * step &&
+        std::uint64_t{cinfo->output_width} * cinfo->output_height >= kSplitFromPixels;
+    if (worthSplitting) {
+        SplitDecode split(height, step, observer);
+        BottomOutcome bottom;
+        std::thread second;
+        try {
+            second = std::thread(DecodeBottom, data, &split, picture, &bottom);
+        } catch (const std::system_error&) {
+            // No second thread to be had: one decodes it all.
+        }
+        if (second.joinable()) {
+            TopGate gate(split);
+            const bool topDone = ReadBgrRows(job, picture, &gate);
+            if (!topDone) {
+                split.Cancel();
+            }
+            second.join();
+            if (!topDone) {
+                return false;
+            }
+            // Before it settled, the second thread's failure is no one's: the top thread
+            // decoded every row.
+            if (split.Settled() && bottom.error) {
+                std::rethrow_exception(bottom.error);
+            }
+            *dataLost = job->error.dataLost || bottom.dataLost;
+            return true;
+        }
+    }
+    WholeGate gate(height, observer);
+    const bool done = ReadBgrRows(job, picture, &gate);
+    *dataLost = job->error.dataLost;
+    return done;
+}
+
 } // namespace
 
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
@@ -249,14 +505,18 @@ LoadedPicture DecodeJpegChecked(std::span<const std::uint8_t> data, std::uint64_
     if (rowWatcher != nullptr) {
         rowWatcher->Begin(picture);
     }
-    if (!(cmyk ? ReadCmykRows(job, &picture, rowWatcher)
-               : ReadBgrRows(job, &picture, rowWatcher))) {
+    bool dataLost = false;
+    if (cmyk) {
+        if (!ReadCmykRows(job, &picture, rowWatcher)) {
+            Fail(job);
+        }
+        dataLost = job->error.dataLost;
+    } else if (!ReadAllBgrRows(job, data, &picture, rowWatcher, &dataLost)) {
         Fail(job);
     }
     // jpeg_finish_decompress is left out on purpose: every row is decoded at this point, and
     // what follows the last scan in the file (trailing markers or junk) must not make a
     // complete picture fail. jpeg_destroy_decompress releases everything.
-    const bool dataLost = job->error.dataLost;
     if (orientation != kUpright) {
         picture = TurnUpright(std::move(picture), orientation);
         if (observer != nullptr) {
