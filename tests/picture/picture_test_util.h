@@ -162,6 +162,37 @@ inline ::testing::AssertionResult SamePixels(const Bitmap& actual, const Bitmap&
     return ::testing::AssertionSuccess();
 }
 
+// libwebp's own decode of a WebP (dwebp's RGBA, written to `pam`) composed over white with the
+// program's rounding: the reference pixels of a WebP with alpha.
+inline Bitmap DwebpOverWhite(const std::filesystem::path& webp, const std::filesystem::path& pam) {
+    RunTool("dwebp -pam " + Quote(webp) + " -o " + Quote(pam));
+    const std::string bytes = ReadFileBytes(pam);
+    const std::size_t end = bytes.find("ENDHDR\n");
+    if (end == std::string::npos) {
+        throw std::runtime_error("not a PAM file: " + pam.string());
+    }
+    const auto number = [&](const std::string& key) {
+        return std::stoi(bytes.substr(bytes.find(key + " ") + key.size() + 1));
+    };
+    const int width = number("WIDTH");
+    const int height = number("HEIGHT");
+    if (number("DEPTH") != 4) {
+        throw std::runtime_error("not RGBA: " + pam.string());
+    }
+    Bitmap out(width, height);
+    const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data()) + end + 7;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x, in += 4) {
+            const unsigned a = in[3];
+            for (int c = 0; c < 3; ++c) {
+                out.Row(y)[3 * x + 2 - c] =
+                    static_cast<std::uint8_t>((a * in[c] + (255 - a) * 255 + 127) / 255);
+            }
+        }
+    }
+    return out;
+}
+
 // The BGR bytes of one pixel as "B,G,R" text, for readable failures.
 inline std::string PixelText(const Bitmap& picture, int x, int y) {
     const std::uint8_t* p = picture.Row(y) + 3 * x;

@@ -179,7 +179,7 @@ TEST_F(PipelinedExport, ADecodeThatFailsMidwayThrowsAndLeavesNothingRunning) {
 
 // What the reference decoders make of the file, through cjpeg: the composed picture with no
 // text stamped must be exactly that.
-TEST_F(PipelinedExport, OpaquePngAndWebpComposeAsCjpegOfTheReferencePixels) {
+TEST_F(PipelinedExport, OpaquePngAndAnyWebpComposeAsCjpegOfTheReferencePixels) {
     const fs::path png = Png("opaque.png", PNG_COLOR_TYPE_RGB, 8, false, 203, 151);
     const fs::path interlaced = Png("interlaced.png", PNG_COLOR_TYPE_RGB, 8, true, 203, 151);
     RunTool("convert " + Quote(png) + " " + Quote(dir / "png_reference.ppm"));
@@ -194,8 +194,13 @@ TEST_F(PipelinedExport, OpaquePngAndWebpComposeAsCjpegOfTheReferencePixels) {
             Quote(dir / "lossy_reference.ppm"));
     RunTool("dwebp -ppm " + Quote(dir / "lossless.webp") + " -o " +
             Quote(dir / "lossless_reference.ppm"));
+    // With alpha the reference is dwebp's RGBA over white: dwebp's PPM would drop the alpha.
+    Png("alpha.png", PNG_COLOR_TYPE_RGBA, 8, false, 203, 151);
+    RunTool("cwebp -quiet -q 70 " + Quote(dir / "alpha.png") + " -o " + Quote(dir / "alpha.webp"));
+    test::WritePpm(dir / "alpha_reference.ppm",
+                   test::DwebpOverWhite(dir / "alpha.webp", dir / "alpha.pam"));
 
-    for (const char* name : {"png", "interlaced", "lossy", "lossless"}) {
+    for (const char* name : {"png", "interlaced", "lossy", "lossless", "alpha"}) {
         SCOPED_TRACE(name);
         const std::string base = name;
         const fs::path file = base == "png"          ? png

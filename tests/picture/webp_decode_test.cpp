@@ -39,33 +39,6 @@ void WriteRgbaPng(const fs::path& file, int width, int height) {
     test::WritePng(file, png);
 }
 
-// dwebp's RGBA (a PAM file) composed over white with the program's rounding.
-Bitmap DwebpOverWhite(const fs::path& webp, const TempDir& dir) {
-    const fs::path pam = dir / "reference.pam";
-    RunTool("dwebp -pam " + Quote(webp) + " -o " + Quote(pam));
-    const std::string bytes = test::ReadFileBytes(pam);
-    const std::size_t end = bytes.find("ENDHDR\n");
-    EXPECT_NE(end, std::string::npos);
-    const auto number = [&](const std::string& key) {
-        return std::stoi(bytes.substr(bytes.find(key + " ") + key.size() + 1));
-    };
-    const int width = number("WIDTH");
-    const int height = number("HEIGHT");
-    EXPECT_EQ(number("DEPTH"), 4);
-    Bitmap out(width, height);
-    const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data()) + end + 7;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x, in += 4) {
-            for (int c = 0; c < 3; ++c) {
-                const unsigned a = in[3];
-                out.Row(y)[3 * x + 2 - c] =
-                    static_cast<std::uint8_t>((a * in[c] + (255 - a) * 255 + 127) / 255);
-            }
-        }
-    }
-    return out;
-}
-
 TEST(WebpDecode, OpaqueFilesDecodeAsDwebpDoes) {
     TempDir dir;
     test::WritePpm(dir / "source.ppm", test::MakePattern(67, 45, 2));
@@ -87,7 +60,8 @@ TEST(WebpDecode, AlphaIsComposedOverWhite) {
         RunTool(std::string("cwebp -quiet ") + options + " " + Quote(dir / "source.png") + " -o " +
                 Quote(dir / "a.webp"));
         const Bitmap decoded = DecodeFile(dir / "a.webp");
-        EXPECT_TRUE(test::SamePixels(decoded, DwebpOverWhite(dir / "a.webp", dir)));
+        EXPECT_TRUE(
+            test::SamePixels(decoded, test::DwebpOverWhite(dir / "a.webp", dir / "reference.pam")));
         EXPECT_EQ(test::PixelText(decoded, 0, 10), "255,255,255"); // alpha 0 in the first column
     }
 }
