@@ -130,11 +130,16 @@ int Run(const Options& options) {
     pagimar::LivePreview* live = window.livePreview();
     live->SetEnabled(true);
 
-    // Every finished load of the preview page, with its time.
+    // Every time the view has shown the preview page, with its time.
     QElapsedTimer clock;
     clock.start();
     int loads = 0;
     qint64 lastLoad = 0;
+    // A live preview shows its page in place, without a load.
+    QObject::connect(view, &pagimar::BrowserView::shownInPlace, [&] {
+        ++loads;
+        lastLoad = clock.nsecsElapsed();
+    });
     QObject::connect(view, &QWebEngineView::loadFinished, [&](bool ok) {
         if (ok && view->url().fileName() == QStringLiteral("preview.html")) {
             ++loads;

@@ -61,14 +61,8 @@ QWebEngineScript MakeScript(const QString& name, const QString& source,
 } // namespace
 
 BlockDrag::BlockDrag(BrowserView& view, DesignForm& form, QObject* parent)
-    : QObject(parent), form_(form), page_(view.page()), channel_(new QWebChannel(page_)) {
-    channel_->registerObject(QStringLiteral("pagimarDrag"), this);
-    // The page's own scripts live in the main world and never see the channel.
-    page_->setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
-    page_->scripts().insert(
-        MakeScript(QStringLiteral("pagimar-web-channel"),
-                   ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")),
-                   QWebEngineScript::DocumentCreation));
+    : QObject(parent), form_(form), page_(view.page()) {
+    view.WebChannel()->registerObject(QStringLiteral("pagimarDrag"), this);
     page_->scripts().insert(MakeScript(QStringLiteral("pagimar-block-drag"), Script(),
                                        QWebEngineScript::DocumentReady));
 }

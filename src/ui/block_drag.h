@@ -8,7 +8,6 @@
 #include <QString>
 #include <QVariantMap>
 
-class QWebChannel;
 class QWebEnginePage;
 
 namespace pagimar {
@@ -57,7 +56,6 @@ private:
 
     DesignForm& form_;
     QWebEnginePage* page_;
-    QWebChannel* channel_;
     QRect title_;
     bool dragChanged_ = false;
 };

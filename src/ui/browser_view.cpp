@@ -1,6 +1,10 @@
 #include "ui/browser_view.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrl>
+#include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -8,6 +12,105 @@
 #include <QWebEngineSettings>
 
 namespace pagimar {
+
+namespace {
+
+// The written pages are Windows-1252: Latin-1 but for 0x80..0x9F, read as a browser reads them.
+QString FromWindows1252(const QByteArray& bytes) {
+    static constexpr char16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        text.append(code >= 0x80 && code < 0xA0 ? QChar(kHigh[code - 0x80]) : QChar(code));
+    }
+    return text;
+}
+
+// Gives the page's scripts the channel's objects through one promise, made when first asked
+// for (the transport is there once the document is).
+const char* kChannelBootstrap = R"JS(
+(function () {
+    var objects = null;
+    Object.defineProperty(window, 'pagimarChannel', {
+        get: function () {
+            if (!objects) {
+                objects = new Promise(function (resolve) {
+                    if (typeof QWebChannel === 'undefined' || typeof qt === 'undefined' ||
+                        !qt.webChannelTransport) {
+                        return; // no channel: never resolves
+                    }
+                    new QWebChannel(qt.webChannelTransport, function (channel) {
+                        resolve(channel.objects);
+                    });
+                });
+            }
+            return objects;
+        }
+    });
+})();
+)JS";
+
+// The in-place update: the new page is parsed aside, its pictures are asked for under a new
+// address (the old ones are in the view's memory under the old) and decoded, and only then do
+// its head and body replace the shown ones, in one task. A newer update makes an older one
+// give up. The opacity fix of the view runs again on the new elements.
+QString InPlaceScript(const QString& html, int version) {
+    const QByteArray arguments =
+        QJsonDocument(QJsonArray{html, version}).toJson(QJsonDocument::Compact);
+    return QStringLiteral(R"JS(
+(function (html, version) {
+    window.pagimarInPlaceVersion = version;
+    var fresh = new DOMParser().parseFromString(html, 'text/html');
+    var pictures = [];
+    function renamed(address) {
+        var fresher = address + (address.indexOf('?') < 0 ? '?' : '&') + 'pagimar=' + version;
+        pictures.push(fresher);
+        return fresher;
+    }
+    fresh.querySelectorAll('img[src]').forEach(function (img) {
+        img.setAttribute('src', renamed(img.getAttribute('src')));
+    });
+    fresh.querySelectorAll('style').forEach(function (style) {
+        style.textContent = style.textContent.replace(/url\(\s*([^)\s]+)\s*\)/gi,
+            function (all, address) { return 'url(' + renamed(address) + ')'; });
+    });
+    Promise.all(pictures.map(function (address) {
+        var picture = new Image();
+        picture.src = new URL(address, document.baseURI).href;
+        return picture.decode().catch(function () {});
+    })).then(function () {
+        if (window.pagimarInPlaceVersion !== version) {
+            return;
+        }
+        document.title = fresh.title;
+        var head = document.head;
+        while (head.firstChild) {
+            head.removeChild(head.firstChild);
+        }
+        Array.prototype.slice.call(fresh.head.childNodes).forEach(function (node) {
+            head.appendChild(document.adoptNode(node));
+        });
+        document.body.replaceWith(document.adoptNode(fresh.body));
+        %2
+        if (window.pagimarAfterInPlace) {
+            window.pagimarAfterInPlace();
+        }
+        // Where a load would fire its load event: the new content and its pictures are in
+        // the document, the next frame paints them.
+        window.pagimarChannel.then(function (objects) {
+            objects.pagimarView.shown(version);
+        });
+    });
+}).apply(null, %1);
+)JS")
+        .arg(QString::fromUtf8(arguments), QString::fromUtf8(BlockOpacityScript()));
+}
+
+} // namespace
 
 const char* BlockOpacityScript() {
     return R"JS((function () {
@@ -66,6 +169,49 @@ void BrowserView::KeepClickFocus() {
 BrowserView::~BrowserView() {
     // The page must go before the profile it was made from.
     delete page_;
+}
+
+QWebChannel* BrowserView::WebChannel() {
+    if (channel_ != nullptr) {
+        return channel_;
+    }
+    channel_ = new QWebChannel(page_);
+    auto* bridge = new BrowserViewBridge(channel_);
+    connect(bridge, &BrowserViewBridge::contentShown, this, &BrowserView::InPlaceShown);
+    channel_->registerObject(QStringLiteral("pagimarView"), bridge);
+    // The page's own scripts live in the main world and never see the channel.
+    page_->setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
+    QFile library(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!library.open(QIODevice::ReadOnly)) {
+        qWarning("qwebchannel.js missing: the view's scripts cannot reach the window");
+    }
+    QWebEngineScript script;
+    script.setName(QStringLiteral("pagimar-web-channel"));
+    script.setSourceCode(QString::fromUtf8(library.readAll()) +
+                         QString::fromUtf8(kChannelBootstrap));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    page_->scripts().insert(script);
+    return channel_;
+}
+
+void BrowserView::ShowFileInPlace(const std::filesystem::path& file) {
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    QFile source(url.toLocalFile());
+    if (url != this->url() || page_->isLoading() || channel_ == nullptr ||
+        !source.open(QIODevice::ReadOnly)) {
+        ShowFile(file);
+        return;
+    }
+    page_->runJavaScript(InPlaceScript(FromWindows1252(source.readAll()), ++inPlaceVersion_),
+                         QWebEngineScript::ApplicationWorld);
+}
+
+void BrowserView::InPlaceShown(int version) {
+    if (version == inPlaceVersion_) {
+        emit shownInPlace();
+    }
 }
 
 void BrowserView::ShowFile(const std::filesystem::path& file) {

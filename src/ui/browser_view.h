@@ -3,6 +3,7 @@
 #include <QWebEngineView>
 #include <filesystem>
 
+class QWebChannel;
 class QWebEnginePage;
 class QWebEngineProfile;
 
@@ -21,11 +22,46 @@ public:
     // Shows a local file, read afresh from disk even when it is the page already shown.
     void ShowFile(const std::filesystem::path& file);
 
+    // Shows the new content of `file`, the page the view shows now, without loading the page
+    // again: its pictures are loaded and decoded first, then its head and body take the place
+    // of the old ones at once. The view never shows a blank or half-drawn page in between and
+    // keeps its scroll position. shownInPlace() follows once the new content is in the page
+    // with its pictures decoded (where a load would fire its load event; the next frame paints
+    // it). When the view shows another page, or is still loading, this is ShowFile.
+    void ShowFileInPlace(const std::filesystem::path& file);
+
+    // The web channel of the view's own scripts, in a world the page's scripts never see; made
+    // on first use, which must come before the pages that use it load. A page's scripts reach
+    // it through the promise window.pagimarChannel, which resolves to the channel's objects.
+    QWebChannel* WebChannel();
+
+signals:
+    // The content given to ShowFileInPlace has taken the old content's place.
+    void shownInPlace();
+
 private:
     void KeepClickFocus();
+    void InPlaceShown(int version);
 
     QWebEngineProfile* profile_;
     QWebEnginePage* page_ = nullptr;
+    QWebChannel* channel_ = nullptr;
+    int inPlaceVersion_ = 0;
+};
+
+// What the view's scripts tell the view over its web channel.
+class BrowserViewBridge : public QObject {
+    Q_OBJECT
+
+public:
+    explicit BrowserViewBridge(QObject* parent = nullptr) : QObject(parent) {}
+
+public slots:
+    // The content of an in-place update has taken the old content's place.
+    void shown(int version) { emit contentShown(version); }
+
+signals:
+    void contentShown(int version);
 };
 
 // The script injected into every page the view shows. The generated pages give their

@@ -152,7 +152,7 @@ void LivePreview::RunEnded(const PreviewOutcome& outcome) {
     writtenDesign_ = written_->design;
     // The page carries the border the run took from BordaTipo, as the preview action keeps it.
     program_.style.BorderStyle = outcome.result.borderStyle;
-    view_.ShowFile(outcome.result.page);
+    view_.ShowFileInPlace(outcome.result.page);
     emit previewWritten();
 }
 

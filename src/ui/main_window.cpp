@@ -257,9 +257,9 @@ void TZuzodored::WireLivePreview() {
     blockDrag_ = new BlockDrag(*webBrowser_, *form_, this);
     contrastPanel_ = new ContrastPanel(statusBar());
     statusBar()->addPermanentWidget(contrastPanel_);
-    // The contrast is measured once the view has loaded the new page (or a moment later,
-    // when the page was loaded before the preview was noted): measured at once it would take
-    // the processor the view needs to show the page.
+    // The contrast is measured once the view shows the new page (or a moment later, when the
+    // page was shown before the preview was noted): measured at once it would take the
+    // processor the view needs to show the page.
     auto measureDue = std::make_shared<bool>(false);
     auto* measureLater = new QTimer(this);
     measureLater->setSingleShot(true);
@@ -276,6 +276,7 @@ void TZuzodored::WireLivePreview() {
     };
     connect(measureLater, &QTimer::timeout, this, measure);
     connect(webBrowser_, &QWebEngineView::loadFinished, this, measure);
+    connect(webBrowser_, &BrowserView::shownInPlace, this, measure);
     connect(livePreview_, &LivePreview::previewWritten, this, [this, measureDue, measureLater] {
         const std::optional<Design>& written = livePreview_->WrittenDesign();
         if (!written) {

@@ -15,6 +15,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -53,6 +54,22 @@ QString WriteLayoutPicture(const QString& folder, QRgb top = qRgb(235, 235, 225)
     const QString file = folder + "/layout.jpg";
     picture.save(file, "JPEG", 95);
     return file;
+}
+
+double MeanDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) {
+        return 1e9;
+    }
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
 }
 
 QByteArray ReadAll(const QString& file) {
@@ -100,6 +117,7 @@ private slots:
     void anActionStopsTheRunFirst();
     void aPickerChangeIsPreviewed();
     void theViewKeepsItsScrollPosition();
+    void theViewNeverGoesBlankWhileItChanges();
     void dragMovesAndSizesTheBlocks_data();
     void dragMovesAndSizesTheBlocks();
     void dragTheTitleByItsHandle();
@@ -369,6 +387,55 @@ void LivePreviewTest::theViewKeepsItsScrollPosition() {
     QTRY_COMPARE_WITH_TIMEOUT(RunScript("window.scrollY").toInt(), 400, 10000);
 }
 
+void LivePreviewTest::theViewNeverGoesBlankWhileItChanges() {
+    // A dark picture: a blank page between two previews would show white.
+    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), qRgb(30, 40, 50), qRgb(30, 40, 50))));
+    pagimar::BrowserView* view = window_->webBrowser();
+    const QRect spot(770, 60, 8, 8); // clear of the blocks and the title
+    const QRect title(0, 0, 300, 50);
+    auto written = [this, title] {
+        return QImage(folder_->filePath("images/1image.jpg"))
+            .copy(title)
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    QSignalSpy shown(view, &pagimar::BrowserView::shownInPlace);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    int samples = 0;
+    int blank = 0;
+    QImage before;
+    for (const int left : {25, 35, 45, 200}) {
+        before = written();
+        shown.clear();
+        Control<NumberFieldEdit>("HorTit")->SetText(QString::number(left));
+        // From the change until a while after the new content took the old one's place, so
+        // that the frames painting it are seen too.
+        QElapsedTimer after;
+        while ((shown.isEmpty() && loaded.isEmpty()) || !after.isValid() || after.elapsed() < 500) {
+            if (!after.isValid() && (!shown.isEmpty() || !loaded.isEmpty())) {
+                after.start();
+            }
+            const QImage seen = view->grab(spot).toImage();
+            ++samples;
+            if (!seen.isNull() && qGray(seen.pixel(4, 4)) > 200) {
+                ++blank;
+            }
+            QTest::qWait(3);
+            QVERIFY(samples < 20000);
+        }
+        QVERIFY(Settle());
+    }
+    // The page was never loaded again: its new content took the old one's place, with the
+    // picture as last written, not the one the view had in memory under the same name.
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(blank, 0);
+    const QImage now = written();
+    QVERIFY(MeanDifference(now, before) > 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        MeanDifference(view->grab(title).toImage().convertToFormat(QImage::Format_RGB32), now) <
+            MeanDifference(now, before) / 4,
+        10000);
+}
+
 // ---- dragging in the view ----
 
 void LivePreviewTest::dragMovesAndSizesTheBlocks_data() {
@@ -449,8 +516,12 @@ void LivePreviewTest::dragTheTitleByItsHandle() {
     QTRY_COMPARE_WITH_TIMEOUT(Control<NumberFieldEdit>("HorTit")->text(), QString("115"), 5000);
     QCOMPARE(Control<NumberFieldEdit>("VerTit")->text(), QString("75"));
     QVERIFY(Settle());
-    // The new stamp's place: the handle follows it.
+    // The new stamp's place: the handle follows it, in the page's new content too.
     QTRY_VERIFY_WITH_TIMEOUT(ElementRect("#pagimar-title-handle").contains(QPoint(116, 76)), 10000);
+    handle = ElementRect("#pagimar-title-handle");
+    Drag(handle.center(), handle.center() - QPoint(50, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(Control<NumberFieldEdit>("HorTit")->text(), QString("65"), 5000);
+    QCOMPARE(Control<NumberFieldEdit>("VerTit")->text(), QString("45"));
 }
 
 // ---- the contrast badges ----

@@ -1,7 +1,7 @@
 // Dragging the blocks of the preview page in the view: the posts block (#postagem), the profile
 // block (#perfil) and a handle over the stamped page title. Injected into the view only, in a
-// world of its own; the written files never carry it. The window's bridge ("pagimarDrag") is
-// told every step of a drag and, once, its end.
+// world of its own; the written files never carry it. The window's bridge ("pagimarDrag", on the
+// view's web channel) is told every step of a drag and, once, its end.
 (function () {
     'use strict';
     if (window.pagimarDragInstalled) {
@@ -198,8 +198,14 @@
             }
         }, true);
 
-        // The window tells a page already shown where a new title stands.
+        // The window tells a page already shown where a new title stands; a page whose body
+        // was replaced in place gets the handle back.
         window.pagimarPlaceTitle = placeHandle;
+        window.pagimarAfterInPlace = function () {
+            if (handle) {
+                document.body.appendChild(handle);
+            }
+        };
         bridge.titleBox(placeHandle);
     }
 
@@ -207,11 +213,7 @@
     if (!document.getElementById('postagem') && !document.getElementById('perfil')) {
         return;
     }
-    if (typeof QWebChannel === 'undefined' || typeof qt === 'undefined' ||
-        !qt.webChannelTransport) {
-        return;
-    }
-    new QWebChannel(qt.webChannelTransport, function (channel) {
-        start(channel.objects.pagimarDrag);
+    window.pagimarChannel.then(function (objects) {
+        start(objects.pagimarDrag);
     });
 })();
