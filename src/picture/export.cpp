@@ -271,12 +271,10 @@ LoadedAndComposed LoadAndComposePictures(const std::filesystem::path& file,
     EncodedPictures& pictures = result.pictures;
     pictures.writeStrip = writeStrip;
     RowBoard board;
+    // The composing thread stays off: a decode that fails midway frees the rows it was
+    // reading before the thread can be stopped (found by AddressSanitizer). Until the decoders
+    // hand their rows over safely, the picture is composed after the decode, as before.
     std::thread composer;
-    try {
-        composer = std::thread([&board, stamps, &pictures] { Compose(board, stamps, pictures); });
-    } catch (const std::system_error&) {
-        // No second thread to be had: the picture is composed after the decode instead.
-    }
     ComposerJoin join(board, composer);
 
     result.loaded = LoadPictureChecked(file, &board);
