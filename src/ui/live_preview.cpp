@@ -48,7 +48,7 @@ LivePreview::LivePreview(Program& program, DesignForm& form, BrowserView& view, 
 }
 
 LivePreview::~LivePreview() {
-    // The worker is stopped and joined before the members it reads go.
+    // The worker is stopped and joined while this object can still be posted its end.
     scheduler_.reset();
 }
 
@@ -138,6 +138,8 @@ LivePreview::WrittenKey LivePreview::KeyOf(const PreviewSnapshot& snapshot) cons
                    snapshot.picture, snapshot.outputFolder};
     key.design.style.BorderStyle =
         TipoBorda(snapshot.settings.BordaTipo, snapshot.style.BorderStyle);
+    // The service chosen decides only what a save writes.
+    key.design.settings.NomeBlog = -1;
     return key;
 }
 

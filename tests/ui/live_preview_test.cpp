@@ -275,9 +275,11 @@ void LivePreviewTest::aBurstOfChangesGivesOneMorePreview() {
     QCOMPARE(ReadAll(PreviewFile()), live);
     QCOMPARE(ReadAll(folder_->filePath("images/1image.jpg")), picture);
 
-    // A change that leaves the design as the files show it writes nothing.
+    // A change that leaves the preview as the files show it writes nothing: the same values
+    // again, or the service, which only a save reads.
     title->setText("Abcde");
     Control<NumberFieldEdit>("HorMen")->SetText("10");
+    Control<QComboBox>("NomeBlog")->setCurrentIndex(2);
     QVERIFY(Settle());
     QCOMPARE(Live()->RunsStarted(), before + 2);
 }
