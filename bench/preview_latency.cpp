@@ -57,17 +57,28 @@ Bitmap MakePicture(int width, int height) {
     return picture;
 }
 
-// Runs the event loop until `done` holds or `timeoutMs` passed; false on the timeout.
+// Runs the event loop until `done` holds or `timeoutMs` passed; false on the timeout. The loop
+// sleeps between its events, so that the wait takes no processor from the window's work.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (done()) {
+        return true;
     }
-    return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    check.setInterval(1);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start();
+    limit.start(timeoutMs);
+    loop.exec();
+    return done();
 }
 
 void Pause(int ms) {
