@@ -64,6 +64,12 @@ public:
         changed_.notify_all();
     }
 
+    // A failed decode's picture, kept until the board goes, after the composing thread.
+    void Keep(Bitmap picture) noexcept override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        kept_ = std::move(picture);
+    }
+
     // The decode is over, done or failed: no more rows will come.
     void Close() noexcept {
         {
@@ -104,6 +110,7 @@ private:
     int ready_ = 0;
     bool begun_ = false;
     bool closed_ = false;
+    Bitmap kept_;
 };
 
 // Rows that one or more stamps cross, and the stamps that cross them, in stamping order.
@@ -271,10 +278,14 @@ LoadedAndComposed LoadAndComposePictures(const std::filesystem::path& file,
     EncodedPictures& pictures = result.pictures;
     pictures.writeStrip = writeStrip;
     RowBoard board;
-    // The composing thread stays off: a decode that fails midway frees the rows it was
-    // reading before the thread can be stopped (found by AddressSanitizer). Until the decoders
-    // hand their rows over safely, the picture is composed after the decode, as before.
     std::thread composer;
+    try {
+        composer = std::thread([&board, stamps, &pictures] { Compose(board, stamps, pictures); });
+    } catch (const std::system_error&) {
+        // No second thread to be had: the picture is composed after the decode instead.
+    }
+    // A decode that fails hands its picture to the board (Keep) before it would free it, so the
+    // rows the thread may be reading live until the thread is joined.
     ComposerJoin join(board, composer);
 
     result.loaded = LoadPictureChecked(file, &board);

@@ -498,6 +498,7 @@ LoadedPicture DecodeJpegChecked(std::span<const std::uint8_t> data, std::uint64_
     }
 
     Bitmap picture;
+    const KeepOnFailure keep(observer, picture);
     picture.ResizeForOverwrite(static_cast<int>(cinfo->output_width),
                                static_cast<int>(cinfo->output_height));
     // A picture to be turned is not final row by row: its watcher waits for the turn.

@@ -261,6 +261,7 @@ Bitmap DecodePng(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
     }
 
     Bitmap picture;
+    const KeepOnFailure keep(observer, picture);
     picture.ResizeForOverwrite(static_cast<int>(width), static_cast<int>(height));
     if (observer != nullptr) {
         observer->Begin(picture);

@@ -116,18 +116,10 @@ TEST_F(SplitJpeg, CorruptDataInEitherPartDecodesAsDjpegAndIsTold) {
     }
 }
 
-class RowRecorder final : public DecodeObserver {
-public:
-    const Bitmap* picture = nullptr;
-    std::vector<int> rows;
-    void Begin(const Bitmap& p) noexcept override { picture = &p; }
-    void RowsReady(int n) noexcept override { rows.push_back(n); }
-};
-
 TEST_F(SplitJpeg, TheObserverHearsRowsInOrderToTheLast) {
     const fs::path file = Make("observed.jpg", "-quality 80");
     for (int run = 0; run < 5; ++run) {
-        RowRecorder recorder;
+        test::RowRecorder recorder;
         const LoadedPicture loaded =
             DecodeJpegChecked(test::ToBytes(ReadFileBytes(file)), kMaxPicturePixels, &recorder);
         ASSERT_NE(recorder.picture, nullptr);

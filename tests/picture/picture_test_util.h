@@ -4,6 +4,7 @@
 // libjpeg-turbo tools (cjpeg, djpeg) that serve as the independent oracle, and running them.
 
 #include "picture/bitmap.h"
+#include "picture/decode_observer.h"
 #include "test_support.h"
 
 #include <cctype>
@@ -192,6 +193,26 @@ inline Bitmap DwebpOverWhite(const std::filesystem::path& webp, const std::files
     }
     return out;
 }
+
+// Records what a decoder tells its observer.
+class RowRecorder final : public DecodeObserver {
+public:
+    const Bitmap* picture = nullptr;
+    const std::uint8_t* storage = nullptr; // the picture's pixels when Begin was called
+    std::vector<int> rows;
+    bool keptCalled = false;
+    Bitmap kept;
+
+    void Begin(const Bitmap& p) noexcept override {
+        picture = &p;
+        storage = p.Data();
+    }
+    void RowsReady(int n) noexcept override { rows.push_back(n); }
+    void Keep(Bitmap p) noexcept override {
+        keptCalled = true;
+        kept = std::move(p);
+    }
+};
 
 // The BGR bytes of one pixel as "B,G,R" text, for readable failures.
 inline std::string PixelText(const Bitmap& picture, int x, int y) {

@@ -157,15 +157,22 @@ TEST_F(PipelinedExport, APictureCutShortComposesAsItLoadsAndSaysSo) {
 
 TEST_F(PipelinedExport, ADecodeThatFailsMidwayThrowsAndLeavesNothingRunning) {
     // The rows start coming before the damage: the composing thread is at work when the decode
-    // gives up, and must stop.
-    const fs::path png = Png("big.png", PNG_COLOR_TYPE_RGB, 8, false, 600, 400);
+    // gives up, and must stop, still reading rows of a picture that the decoder hands over
+    // instead of freeing (a picture of this size lives in its own mapping, so a read after it
+    // is gone faults at once).
+    const fs::path png = Png("big.png", PNG_COLOR_TYPE_RGB, 8, false, 1000, 700);
     const std::string bytes = ReadFileBytes(png);
-    test::WriteFileBytes(dir / "cut.png", bytes.substr(0, bytes.size() * 3 / 4));
+    std::vector<fs::path> files;
+    for (int quarter = 1; quarter <= 3; ++quarter) {
+        files.push_back(dir / ("cut" + std::to_string(quarter) + ".png"));
+        test::WriteFileBytes(files.back(), bytes.substr(0, bytes.size() * quarter / 4));
+    }
     // And a JPEG that fails in its header, before the picture exists: the thread waits for a
     // picture that never comes.
     const std::string jpeg = ReadFileBytes(Jpeg("ok.jpg", "", 64, 64));
-    test::WriteFileBytes(dir / "broken.jpg", jpeg.substr(0, jpeg.find("\xFF\xDA")));
-    for (const fs::path& file : {dir / "cut.png", dir / "broken.jpg"}) {
+    files.push_back(dir / "broken.jpg");
+    test::WriteFileBytes(files.back(), jpeg.substr(0, jpeg.find("\xFF\xDA")));
+    for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         try {
             (void)LoadAndComposePictures(file, StampTables()[2].second, true);

@@ -291,20 +291,38 @@ TEST(PngRefusals, TheSentenceNamesTheFormatsAndKeepsLibpngsTextOut) {
     }
 }
 
-class RowRecorder final : public DecodeObserver {
-public:
-    const Bitmap* picture = nullptr;
-    std::vector<int> rows;
-    void Begin(const Bitmap& p) noexcept override { picture = &p; }
-    void RowsReady(int n) noexcept override { rows.push_back(n); }
-};
+// Another thread may be reading the rows it was told of when the decode fails: the picture's
+// storage goes to the observer instead of being freed under it.
+TEST(PngRows, ADecodeThatFailsMidwayHandsItsPictureToTheObserver) {
+    TempDir dir;
+    test::WritePng(dir / "p.png", MakePng(300, 200, PNG_COLOR_TYPE_RGB, 8, false));
+    const std::string bytes = test::ReadFileBytes(dir / "p.png");
+    test::RowRecorder recorder;
+    try {
+        (void)DecodePng(test::ToBytes(bytes.substr(0, bytes.size() / 2)), kMaxPicturePixels,
+                        &recorder);
+        FAIL() << "decoded";
+    } catch (const InvalidPicture& e) {
+        EXPECT_EQ(e.Fault(), PictureFault::kDamaged);
+    }
+    ASSERT_FALSE(recorder.rows.empty()) << "no row came before the damage";
+    EXPECT_LT(recorder.rows.back(), 200);
+    ASSERT_TRUE(recorder.keptCalled);
+    EXPECT_EQ(recorder.kept.Data(), recorder.storage);
+    EXPECT_EQ(recorder.kept.Height(), 200);
+
+    // A decode that succeeds keeps its picture.
+    test::RowRecorder whole;
+    (void)DecodePng(test::ToBytes(bytes), kMaxPicturePixels, &whole);
+    EXPECT_FALSE(whole.keptCalled);
+}
 
 TEST(PngRows, PlainFilesShowRowsAsTheyComeInterlacedOnesAtTheEnd) {
     TempDir dir;
     for (bool interlaced : {false, true}) {
         SCOPED_TRACE(interlaced ? "interlaced" : "plain");
         test::WritePng(dir / "p.png", MakePng(20, 9, PNG_COLOR_TYPE_RGBA, 16, interlaced));
-        RowRecorder recorder;
+        test::RowRecorder recorder;
         const Bitmap decoded = DecodePng(test::ToBytes(test::ReadFileBytes(dir / "p.png")),
                                          kMaxPicturePixels, &recorder);
         ASSERT_NE(recorder.picture, nullptr);
