@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
             double load = 0;
             double exported = 0;
             if (pipelined) {
-                const std::vector<pagimar::TextStamp> stamps = pagimar::TitleStamps(settings, style);
+                const std::vector<pagimar::TextStamp> stamps =
+                    pagimar::TitleStamps(settings, style);
                 const pagimar::LoadedAndComposed result =
                     pagimar::LoadAndComposePictures(picture, stamps, settings.comfundo);
                 (void)pagimar::WriteEncodedPictures(result.pictures, images);
