@@ -41,6 +41,10 @@ public:
     }
 };
 
+// Bytes in picture storage: a large buffer (a file, an encoded stream, a decoder's rows) gets
+// huge pages like the pictures do, and growing it does not fill it first.
+using PixelBytes = std::vector<std::uint8_t, PixelAllocator<std::uint8_t>>;
+
 // A 24-bit raster picture: width x height pixels, three bytes per pixel in the order blue,
 // green, red, rows top-down and packed (no padding). A picture of height 0 is empty.
 class Bitmap {
@@ -114,7 +118,7 @@ private:
         }
     }
 
-    using Pixels = std::vector<std::uint8_t, PixelAllocator<std::uint8_t>>;
+    using Pixels = PixelBytes;
 
     int width_ = 0;
     int height_ = 0;

@@ -8,9 +8,9 @@
 
 namespace pagimar {
 
-// Encoded JPEG bytes in storage from the picture allocator: a large stream lands on a few huge
-// pages instead of thousands of small ones.
-using JpegBytes = std::vector<std::uint8_t, PixelAllocator<std::uint8_t>>;
+// Encoded JPEG bytes in picture storage: a large stream lands on a few huge pages instead of
+// thousands of small ones.
+using JpegBytes = PixelBytes;
 
 // Hands an encoder the rows of a picture, top-down.
 class JpegRowSource {

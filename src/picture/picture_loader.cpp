@@ -20,8 +20,6 @@ namespace pagimar {
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t, PixelAllocator<std::uint8_t>>;
-
 [[noreturn]] void FailRead(const std::filesystem::path& file, int err) {
     throw FileError(FileAction::kRead, file, err);
 }
@@ -75,7 +73,7 @@ LoadedPicture Decode(Kind kind, std::span<const std::uint8_t> bytes, DecodeObser
 }
 
 // Reads from the current position to the end of the file, appending to `bytes`.
-void ReadToEnd(const std::filesystem::path& file, int fd, Bytes& bytes) {
+void ReadToEnd(const std::filesystem::path& file, int fd, PixelBytes& bytes) {
     std::size_t used = bytes.size();
     for (;;) {
         if (used == bytes.size()) {
@@ -115,7 +113,7 @@ LoadedPicture LoadPictureChecked(const std::filesystem::path& file, DecodeObserv
     // The first bytes tell the kind; any other file is refused without reading the rest of it.
     // The bytes live in picture storage: a photo's file is megabytes, and huge pages spare the
     // thousands of page faults that the read would take in small pages.
-    Bytes bytes;
+    PixelBytes bytes;
     bytes.reserve(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
     bytes.resize(kHeadSize);
     std::size_t head = 0;

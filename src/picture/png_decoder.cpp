@@ -282,7 +282,7 @@ Bitmap DecodePng(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
     }
     // An interlaced file's passes fill the whole image before any row is final, so it is held
     // whole in libpng's format; otherwise one row at a time.
-    std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> buffer;
+    PixelBytes buffer;
     buffer.resize(passes > 1 ? rowBytes * height : rowBytes);
     if (passes > 1) {
         rows.resize(height);

@@ -16,8 +16,6 @@ namespace pagimar {
 
 namespace {
 
-using Buffer = std::vector<std::uint8_t, PixelAllocator<std::uint8_t>>;
-
 [[noreturn]] void FailStatus(VP8StatusCode status) {
     switch (status) {
     case VP8_STATUS_OUT_OF_MEMORY:
@@ -65,7 +63,8 @@ void DecodeInto(std::span<const std::uint8_t> data, WEBP_CSP_MODE mode, std::uin
 }
 
 // Puts BGRA rows over white onto `picture` at (left, top), cut at the picture's edges.
-void ComposeOnto(Bitmap& picture, const Buffer& bgra, int width, int height, int left, int top) {
+void ComposeOnto(Bitmap& picture, const PixelBytes& bgra, int width, int height, int left,
+                 int top) {
     const int firstX = std::max(0, -left);
     const int endX = std::min(width, picture.Width() - left);
     for (int y = std::max(0, -top); y < height && top + y < picture.Height(); ++y) {
@@ -79,9 +78,9 @@ void ComposeOnto(Bitmap& picture, const Buffer& bgra, int width, int height, int
     }
 }
 
-Buffer DecodeBgra(std::span<const std::uint8_t> data, int width, int height) {
+PixelBytes DecodeBgra(std::span<const std::uint8_t> data, int width, int height) {
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    Buffer bgra;
+    PixelBytes bgra;
     bgra.resize(stride * static_cast<std::size_t>(height));
     DecodeInto(data, MODE_BGRA, bgra.data(), stride, bgra.size());
     return bgra;
@@ -116,7 +115,7 @@ Bitmap FirstFrame(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
     }
     CheckPictureSize(static_cast<std::uint64_t>(frame.width),
                      static_cast<std::uint64_t>(frame.height), maxPixels);
-    const Buffer bgra =
+    const PixelBytes bgra =
         DecodeBgra({frame.fragment.bytes, frame.fragment.size}, frame.width, frame.height);
     Bitmap picture(static_cast<int>(width), static_cast<int>(height));
     ComposeOnto(picture, bgra, frame.width, frame.height, frame.x_offset, frame.y_offset);
@@ -155,7 +154,7 @@ Bitmap DecodeWebp(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
                    picture.RowBytes() * static_cast<std::size_t>(picture.Height()));
         return picture;
     }
-    const Buffer bgra = DecodeBgra(data, features.width, features.height);
+    const PixelBytes bgra = DecodeBgra(data, features.width, features.height);
     Bitmap picture;
     picture.ResizeForOverwrite(features.width, features.height);
     ComposeOnto(picture, bgra, features.width, features.height, 0, 0);
