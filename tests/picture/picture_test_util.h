@@ -143,8 +143,10 @@ inline Bitmap ReadPnm(const std::filesystem::path& file) {
     return picture;
 }
 
-// Compares two pictures pixel by pixel; reports the first difference.
-inline ::testing::AssertionResult SamePixels(const Bitmap& actual, const Bitmap& expected) {
+// Compares two pictures pixel by pixel, each channel within `tolerance` steps (0: exactly);
+// reports the first difference.
+inline ::testing::AssertionResult SamePixels(const Bitmap& actual, const Bitmap& expected,
+                                             int tolerance = 0) {
     if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) {
         return ::testing::AssertionFailure()
                << "size " << actual.Width() << "x" << actual.Height() << ", expected "
@@ -152,7 +154,8 @@ inline ::testing::AssertionResult SamePixels(const Bitmap& actual, const Bitmap&
     }
     for (int y = 0; y < actual.Height(); ++y) {
         for (int x = 0; x < actual.Width() * 3; ++x) {
-            if (actual.Row(y)[x] != expected.Row(y)[x]) {
+            const int difference = int(actual.Row(y)[x]) - int(expected.Row(y)[x]);
+            if (difference > tolerance || -difference > tolerance) {
                 return ::testing::AssertionFailure()
                        << "first difference at pixel (" << x / 3 << ", " << y << ") channel "
                        << x % 3 << ": " << int(actual.Row(y)[x])

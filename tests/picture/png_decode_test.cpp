@@ -65,24 +65,6 @@ Bitmap ImageMagickDecode(const fs::path& png, const TempDir& dir) {
     return test::ReadPnm(ppm);
 }
 
-::testing::AssertionResult WithinOneStep(const Bitmap& actual, const Bitmap& expected) {
-    if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) {
-        return ::testing::AssertionFailure()
-               << "size " << actual.Width() << "x" << actual.Height() << ", expected "
-               << expected.Width() << "x" << expected.Height();
-    }
-    for (int y = 0; y < actual.Height(); ++y) {
-        for (int x = 0; x < actual.Width() * 3; ++x) {
-            if (std::abs(int(actual.Row(y)[x]) - int(expected.Row(y)[x])) > 1) {
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x / 3 << ", " << y << ") channel " << x % 3 << ": "
-                       << int(actual.Row(y)[x]) << " against " << int(expected.Row(y)[x]);
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
 Bitmap DecodeFile(const fs::path& file) {
     return DecodePng(test::ToBytes(test::ReadFileBytes(file)));
 }
@@ -112,7 +94,7 @@ TEST_P(PngKinds, DecodeAsImageMagickReadsThem) {
         if (kind.exact) {
             EXPECT_TRUE(test::SamePixels(decoded, reference));
         } else {
-            EXPECT_TRUE(WithinOneStep(decoded, reference));
+            EXPECT_TRUE(test::SamePixels(decoded, reference, 1));
         }
     }
 }
@@ -163,7 +145,7 @@ TEST(PngTransparency, TrnsChunksMakePixelsTransparentOverWhite) {
         SCOPED_TRACE(name);
         test::WritePng(file, png);
         const Bitmap decoded = DecodeFile(file);
-        EXPECT_TRUE(WithinOneStep(decoded, ImageMagickDecode(file, dir)));
+        EXPECT_TRUE(test::SamePixels(decoded, ImageMagickDecode(file, dir), 1));
         // The top-left pixel has the transparent colour (palette entry 0 has alpha 0).
         EXPECT_EQ(test::PixelText(decoded, 0, 0), "255,255,255");
     }
