@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.h"
 #include "common/messages.h"
+#include "common/read_file.h"
 #include "settings/value_text.h"
 #include "style/border_style.h"
 
@@ -308,31 +309,6 @@ Json Parse(std::string_view text, const std::filesystem::path& file) {
     return root;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
-    if (!in) {
-        throw FileError(FileAction::kRead, file, errno);
-    }
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        errno = 0;
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, in.get());
-        bytes.append(buffer, n);
-        if (n < sizeof buffer) {
-            if (std::ferror(in.get())) {
-                // A folder opens but does not read: errno is EISDIR then.
-                throw FileError(FileAction::kRead, file, errno != 0 ? errno : EIO);
-            }
-            return bytes;
-        }
-    }
-}
-
 } // namespace
 
 std::string DesignToJson(const Design& design, const std::filesystem::path& file) {
@@ -466,7 +442,7 @@ void WriteDesignFile(const Design& design, const std::filesystem::path& file) {
 }
 
 DesignReadResult ReadDesignFile(const std::filesystem::path& file) {
-    return DesignFromJson(ReadBytes(file), file);
+    return DesignFromJson(ReadWholeFile(file), file);
 }
 
 } // namespace pagimar

@@ -1,6 +1,7 @@
 #include "export/blogger_theme.h"
 
 #include "common/atomic_file.h"
+#include "common/read_file.h"
 #include "export/design_css.h"
 #include "export/markup.h"
 

@@ -1,11 +1,6 @@
 #include "export/markup.h"
 
-#include "common/errors.h"
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 
 namespace pagimar {
 
@@ -75,10 +70,6 @@ char32_t DecodeOne(std::string_view text, std::size_t& i) {
 bool Dropped(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFE || c == 0xFFFF;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 } // namespace
 
@@ -153,28 +144,6 @@ std::string Base64(std::string_view bytes) {
         out += '=';
     }
     return out;
-}
-
-std::string ReadWholeFile(const std::filesystem::path& file) {
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
-    if (!in) {
-        throw FileError(FileAction::kRead, file, errno);
-    }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        errno = 0;
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, in.get());
-        bytes.append(buffer, n);
-        if (n < sizeof buffer) {
-            if (std::ferror(in.get())) {
-                // fread leaves errno as the failed read() set it; a folder gives EISDIR.
-                throw FileError(FileAction::kRead, file, errno != 0 ? errno : EIO);
-            }
-            break;
-        }
-    }
-    return bytes;
 }
 
 } // namespace pagimar

@@ -20,7 +20,4 @@ std::string EscapeMarkup(std::string_view text);
 // Standard base64 (RFC 4648, with padding, no line breaks).
 std::string Base64(std::string_view bytes);
 
-// The whole file. Throws FileError (kRead) naming it.
-std::string ReadWholeFile(const std::filesystem::path& file);
-
 } // namespace pagimar

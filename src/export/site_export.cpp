@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.h"
 #include "common/errors.h"
+#include "common/read_file.h"
 #include "export/design_css.h"
 #include "export/markup.h"
 

@@ -3,6 +3,7 @@
 #include "analysis/palette.h"
 #include "common/atomic_file.h"
 #include "common/errors.h"
+#include "common/read_file.h"
 #include "export/design_css.h"
 #include "export/markup.h"
 #include "export/theme_screenshot.h"

@@ -6,6 +6,7 @@
 #include "ui/design_form.h"
 #include "ui/main_window.h"
 #include "ui/number_field_edit.h"
+#include "window_test_support.h"
 #include "writers/line_list.h"
 #include "writers/preview_page.h"
 
@@ -39,6 +40,7 @@
 using pagimar::LivePreview;
 using pagimar::NumberFieldEdit;
 using pagimar::TZuzodored;
+using pagimar::test::ModalAnswerer;
 
 namespace {
 
@@ -76,30 +78,6 @@ QByteArray ReadAll(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Answers the next modal window that opens, from the event loop, as a person would.
-class ModalAnswerer : public QObject {
-public:
-    explicit ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isVisible()) {
-                return;
-            }
-            timer_.stop();
-            answered_ = true;
-            answer_(modal);
-        });
-        timer_.start();
-    }
-    bool answered() const { return answered_; }
-
-private:
-    std::function<void(QWidget*)> answer_;
-    QTimer timer_;
-    bool answered_ = false;
-};
 
 } // namespace
 
@@ -209,16 +187,7 @@ bool LivePreviewTest::ViewShowsTitle(const QString& title) {
 }
 
 QVariant LivePreviewTest::RunScript(const QString& script) {
-    QVariant result;
-    bool done = false;
-    window_->webBrowser()->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 30000)) {
-        qWarning("the script did not answer");
-    }
-    return result;
+    return pagimar::test::RunScript(*window_->webBrowser(), script);
 }
 
 QRect LivePreviewTest::ElementRect(const QString& selector) {

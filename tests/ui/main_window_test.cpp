@@ -4,6 +4,7 @@
 #include "ui/main_window.h"
 #include "ui/number_field_edit.h"
 #include "ui/open_picture_dialog.h"
+#include "window_test_support.h"
 #include "writers/addresses.h"
 
 #include <QAbstractButton>
@@ -32,33 +33,9 @@
 using pagimar::BrowserView;
 using pagimar::NumberFieldEdit;
 using pagimar::TZuzodored;
+using pagimar::test::ModalAnswerer;
 
 namespace {
-
-// Answers the next modal window that opens, the way a person would, from the event loop.
-// The answer runs once; a box that never opens leaves the watcher unused.
-class ModalAnswerer : public QObject {
-public:
-    explicit ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isVisible()) {
-                return;
-            }
-            timer_.stop();
-            answered_ = true;
-            answer_(modal);
-        });
-        timer_.start();
-    }
-    bool answered() const { return answered_; }
-
-private:
-    std::function<void(QWidget*)> answer_;
-    QTimer timer_;
-    bool answered_ = false;
-};
 
 // What a message box showed.
 struct BoxSeen {
@@ -225,16 +202,7 @@ bool MainWindowTest::ChoosePictureThroughDialog(const QString& file) {
 }
 
 QVariant MainWindowTest::RunScript(const QString& script) {
-    QVariant result;
-    bool done = false;
-    window_->webBrowser()->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 30000)) {
-        qWarning("the script did not answer");
-    }
-    return result;
+    return pagimar::test::RunScript(*window_->webBrowser(), script);
 }
 
 QImage MainWindowTest::ViewRegion(const QRect& region) {
@@ -279,8 +247,7 @@ void MainWindowTest::menuItems() {
     }
     QCOMPARE(items, (QStringList{"Novo", "Abrir projeto...", "Salvar projeto",
                                  "Salvar projeto como...", "Projetos recentes",
-                                 "Recuperar o projeto não salvo", "-", "Exportar", "-",
-                                 "&Sair"}));
+                                 "Recuperar o projeto não salvo", "-", "Exportar", "-", "&Sair"}));
     const QList<QAction*> arquivo = menus.first()->menu()->actions();
     QCOMPARE(arquivo[7]->text(), QString("Exportar"));
     QCOMPARE(arquivo[9]->text(), QString("&Sair"));

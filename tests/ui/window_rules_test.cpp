@@ -7,6 +7,7 @@
 #include "ui/number_field_edit.h"
 #include "ui/open_picture_dialog.h"
 #include "ui/translations.h"
+#include "window_test_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,9 +19,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QStatusBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -116,16 +117,7 @@ bool WindowRulesTest::LoadPicture(const QString& file) {
 }
 
 QVariant WindowRulesTest::RunScript(const QString& script) {
-    QVariant result;
-    bool done = false;
-    window_->webBrowser()->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 30000)) {
-        qWarning("the script did not answer");
-    }
-    return result;
+    return pagimar::test::RunScript(*window_->webBrowser(), script);
 }
 
 bool WindowRulesTest::ScrollTo(int x, int y) {
