@@ -118,7 +118,7 @@ private:
     bool Settle();
     // Waits until the view shows the preview page with this title, fully loaded.
     bool ViewShowsTitle(const QString& title);
-    QVariant RunScript(const QString& script);
+    QVariant RunScript(const QString& script, int timeoutMs = 10000);
     QRect ElementRect(const QString& selector);
     void Drag(const QPoint& from, const QPoint& to);
     QString PreviewFile() const { return folder_->filePath("preview.html"); }
@@ -176,18 +176,22 @@ bool LivePreviewTest::Settle() {
     return true;
 }
 
+// A script sent while the page changes may go unanswered; a poll asks again soon.
+constexpr int kPollAnswerMs = 2000;
+
 bool LivePreviewTest::ViewShowsTitle(const QString& title) {
     return QTest::qWaitFor(
         [&] {
             return RunScript("location.href.endsWith('preview.html') && "
-                             "document.readyState === 'complete' && document.title")
+                             "document.readyState === 'complete' && document.title",
+                             kPollAnswerMs)
                        .toString() == title;
         },
         60000);
 }
 
-QVariant LivePreviewTest::RunScript(const QString& script) {
-    return pagimar::test::RunScript(*window_->webBrowser(), script);
+QVariant LivePreviewTest::RunScript(const QString& script, int timeoutMs) {
+    return pagimar::test::RunScript(*window_->webBrowser(), script, timeoutMs);
 }
 
 QRect LivePreviewTest::ElementRect(const QString& selector) {

@@ -10,6 +10,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <functional>
+#include <memory>
 
 namespace pagimar::test {
 
@@ -38,18 +39,23 @@ private:
     bool answered_ = false;
 };
 
-// Runs `script` in the view's page and waits for its result.
-inline QVariant RunScript(QWebEngineView& view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view.page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
+// Runs `script` in the view's page and waits for its result. A script sent while the page
+// changes may get its answer only when the page goes away, long after this returns; the answer
+// therefore goes to state the callback owns, never to this function's locals.
+inline QVariant RunScript(QWebEngineView& view, const QString& script, int timeoutMs = 10000) {
+    struct Answer {
+        QVariant value;
+        bool done = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    view.page()->runJavaScript(script, [answer](const QVariant& value) {
+        answer->value = value;
+        answer->done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 30000)) {
+    if (!QTest::qWaitFor([&] { return answer->done; }, timeoutMs)) {
         qWarning("the script did not answer");
     }
-    return result;
+    return answer->value;
 }
 
 } // namespace pagimar::test
