@@ -4,6 +4,7 @@
 #include "picture/bitmap.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
+#include "settings/value_text.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -42,30 +44,11 @@ double RoundToHundredths(double value) {
 }
 
 TColor ReadColor(const std::string& text, const char* name) {
-    auto digit = [](char c) {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        return -1;
-    };
-    bool ok = text.size() == 7 && text[0] == '#';
-    int channels[3] = {};
-    for (int i = 0; ok && i < 3; ++i) {
-        const int high = digit(text[1 + 2 * i]);
-        const int low = digit(text[2 + 2 * i]);
-        ok = high >= 0 && low >= 0;
-        channels[i] = high * 16 + low;
-    }
-    if (!ok) {
+    const std::optional<TColor> color = ReadColorText(text);
+    if (!color) {
         throw std::invalid_argument(std::string(name) + " is not a colour text: \"" + text + "\"");
     }
-    return RgbColor(channels[0], channels[1], channels[2]);
+    return *color;
 }
 
 // The luminance of one colour shown at opacity `a` over every possible picture value, as
@@ -74,8 +57,8 @@ class BlendLuminance {
 public:
     BlendLuminance(TColor color, double a) {
         const double colorChannels[3] = {static_cast<double>(RedOf(color)),
-                                          static_cast<double>(GreenOf(color)),
-                                          static_cast<double>(BlueOf(color))};
+                                         static_cast<double>(GreenOf(color)),
+                                         static_cast<double>(BlueOf(color))};
         const double weights[3] = {0.2126, 0.7152, 0.0722};
         for (int c = 0; c < 3; ++c) {
             for (int v = 0; v < 256; ++v) {
@@ -407,10 +390,10 @@ ContrastReport MeasureContrast(const Bitmap& composed, const TLayoutSettings& se
     }
     // Both blocks have the same opacity, so they share the colour tables.
     BlockColors colors{BlendLuminance(RgbColor(255, 255, 255), a),
-                         {BlendLuminance(ReadColor(style.TextHex, "TextHex"), a),
-                          BlendLuminance(ReadColor(style.LinkHex, "LinkHex"), a),
-                          BlendLuminance(ReadColor(style.VisitedHex, "VisitedHex"), a)},
-                         {}};
+                       {BlendLuminance(ReadColor(style.TextHex, "TextHex"), a),
+                        BlendLuminance(ReadColor(style.LinkHex, "LinkHex"), a),
+                        BlendLuminance(ReadColor(style.VisitedHex, "VisitedHex"), a)},
+                       {}};
     for (TColor c : candidates) {
         colors.candidates.emplace_back(c, a);
     }

@@ -6,6 +6,7 @@
 #include "picture/bitmap.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
+#include "test_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,20 +19,11 @@
 namespace pagimar {
 namespace {
 
-void Fill(Bitmap& picture, int left, int top, int right, int bottom, TColor c) {
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            std::uint8_t* p = picture.Row(y) + 3 * x;
-            p[0] = static_cast<std::uint8_t>(BlueOf(c));
-            p[1] = static_cast<std::uint8_t>(GreenOf(c));
-            p[2] = static_cast<std::uint8_t>(RedOf(c));
-        }
-    }
-}
+using test::FillRect;
 
 Bitmap Flat(int width, int height, TColor c) {
     Bitmap picture(width, height);
-    Fill(picture, 0, 0, width, height, c);
+    FillRect(picture, 0, 0, width, height, c);
     return picture;
 }
 
@@ -56,7 +48,7 @@ TLayoutSettings PostsAt(int left, int top, int width, int height, int opacity) {
 }
 
 TStyleState TextColors(const std::string& text, const std::string& link = "#0000CC",
-                        const std::string& visited = "#551A8B") {
+                       const std::string& visited = "#551A8B") {
     TStyleState style;
     style.TextHex = text;
     style.LinkHex = link;
@@ -102,7 +94,7 @@ TEST(ContrastArithmetic, UniformPictures) {
 // each side the median is the mean of the two.
 TEST(ContrastArithmetic, HalfDarkHalfLight) {
     Bitmap picture = Flat(10, 4, RgbColor(255, 255, 255));
-    Fill(picture, 0, 0, 5, 4, RgbColor(0, 0, 0));
+    FillRect(picture, 0, 0, 5, 4, RgbColor(0, 0, 0));
     const BlockContrast even =
         MeasureContrast(picture, PostsAt(0, 0, 10, 4, 90), TextColors("#000000")).posts;
     EXPECT_DOUBLE_EQ(even.text.worst, 16.75);
@@ -123,7 +115,7 @@ constexpr double kOverRed = 2.21;
 
 Bitmap Quadrant() {
     Bitmap picture = Flat(10, 10, RgbColor(0, 0, 0));
-    Fill(picture, 5, 5, 10, 10, RgbColor(255, 255, 255));
+    FillRect(picture, 5, 5, 10, 10, RgbColor(255, 255, 255));
     return picture;
 }
 
@@ -186,7 +178,7 @@ TEST(ContrastArea, WhollyOutsideUsesThePageBackground) {
 
 TEST(ContrastArea, InfiniteHeightRunsToThePicturesBottom) {
     Bitmap picture = Flat(6, 10, RgbColor(255, 255, 255));
-    Fill(picture, 0, 7, 6, 10, RgbColor(0, 0, 0)); // the bottom three rows
+    FillRect(picture, 0, 7, 6, 10, RgbColor(0, 0, 0)); // the bottom three rows
     TLayoutSettings s = PostsAt(0, 2, 6, 3, 30);
     EXPECT_DOUBLE_EQ(PostsText(picture, s).worst, kOverWhite); // rows 2-4: white only
     s.Infin_Mens = true;
@@ -245,8 +237,8 @@ Bitmap RandomPicture(std::mt19937& rng, int width, int height) {
     std::uniform_int_distribution<int> xs(0, width - 1), ys(0, height - 1);
     for (int patch = 0; patch < 4; ++patch) {
         const int x = xs(rng), y = ys(rng);
-        Fill(picture, x, y, std::min(width, x + xs(rng)), std::min(height, y + ys(rng)),
-             RgbColor(byte(rng), byte(rng), byte(rng)));
+        FillRect(picture, x, y, std::min(width, x + xs(rng)), std::min(height, y + ys(rng)),
+                 RgbColor(byte(rng), byte(rng), byte(rng)));
     }
     return picture;
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/palette.h"
 #include "picture/bitmap.h"
+#include "test_support.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -10,16 +11,7 @@
 namespace pagimar {
 namespace {
 
-void Fill(Bitmap& picture, int left, int top, int right, int bottom, TColor c) {
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            std::uint8_t* p = picture.Row(y) + 3 * x;
-            p[0] = static_cast<std::uint8_t>(BlueOf(c));
-            p[1] = static_cast<std::uint8_t>(GreenOf(c));
-            p[2] = static_cast<std::uint8_t>(RedOf(c));
-        }
-    }
-}
+using test::FillRect;
 
 // Small pictures are read whole; a large one on a sampling grid, which must not shift a flat
 // area's colour or the order of the shares.
@@ -32,9 +24,9 @@ TEST(DominantColors, FlatColorsComeBackExactlyMostCommonFirst) {
         const int w = 30 * scale;
         const int h = 20 * scale;
         Bitmap picture(w, h);
-        Fill(picture, 0, 0, w, h / 2, sky);          // 3/6
-        Fill(picture, 0, h / 2, w, h, grass);        // 2/6 after the sand
-        Fill(picture, w * 2 / 3, h / 2, w, h, sand); // 1/6
+        FillRect(picture, 0, 0, w, h / 2, sky);          // 3/6
+        FillRect(picture, 0, h / 2, w, h, grass);        // 2/6 after the sand
+        FillRect(picture, w * 2 / 3, h / 2, w, h, sand); // 1/6
         EXPECT_EQ(DominantColors(picture), (std::vector<TColor>{sky, grass, sand}));
         EXPECT_EQ(DominantColors(picture, 2).size(), 2u);
     }
@@ -44,9 +36,9 @@ TEST(DominantColors, FlatColorsComeBackExactlyMostCommonFirst) {
 // pixel-weighted mean.
 TEST(DominantColors, GridCellsAndMeans) {
     Bitmap picture(4, 1);
-    Fill(picture, 0, 0, 1, 1, RgbColor(8, 0, 0));
-    Fill(picture, 1, 0, 2, 1, RgbColor(16, 0, 0));
-    Fill(picture, 2, 0, 4, 1, RgbColor(17, 0, 0));
+    FillRect(picture, 0, 0, 1, 1, RgbColor(8, 0, 0));
+    FillRect(picture, 1, 0, 2, 1, RgbColor(16, 0, 0));
+    FillRect(picture, 2, 0, 4, 1, RgbColor(17, 0, 0));
     EXPECT_EQ(DominantColors(picture),
               (std::vector<TColor>{RgbColor(17, 0, 0), RgbColor(8, 0, 0)}));
 }
@@ -55,7 +47,7 @@ TEST(DominantColors, ManyColorsGiveTheCountAsked) {
     Bitmap picture(64, 64);
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
-            Fill(picture, x, y, x + 1, y + 1, RgbColor(x * 4, y * 4, (x + y) * 2));
+            FillRect(picture, x, y, x + 1, y + 1, RgbColor(x * 4, y * 4, (x + y) * 2));
         }
     }
     for (int count : {1, 6, 9}) {

@@ -1,11 +1,11 @@
 #include "cli/cli.h"
 #include "cli/options.h"
 #include "picture/jpeg_encoder.h"
+#include "run_cli.h"
 #include "test_support.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/wait.h>
 
 namespace pagimar::cli {
@@ -22,26 +22,14 @@ fs::path MakePicture(const fs::path& folder) {
     return file;
 }
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result RunCli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int code = Run(args, out, err);
-    return {code, out.str(), err.str()};
-}
-
 TEST(Cli, ServiceRunWritesPicturesPageAndTemplate) {
     TempDir dir;
     const fs::path picture = MakePicture(dir.path());
     Result r = RunCli({"--set", "titulopag=Meu Diário", "--service", "bLoGgEr", picture.string()});
     ASSERT_EQ(r.code, kExitOk) << r.err;
     EXPECT_EQ(r.err, "");
-    for (const char* name : {"images/1image.jpg", "images/1image_fnd.jpg", "preview.html",
-                             "blogger.txt"}) {
+    for (const char* name :
+         {"images/1image.jpg", "images/1image_fnd.jpg", "preview.html", "blogger.txt"}) {
         EXPECT_TRUE(fs::exists(dir / name)) << name;
         EXPECT_NE(r.out.find(name), std::string::npos) << r.out;
     }
@@ -71,15 +59,18 @@ TEST(Cli, ValueForms) {
         {"LinkSub=TRUE", [](const Options& o) { return o.settings.LinkSub; }},
         {"Infin_Mens=false", [](const Options& o) { return !o.settings.Infin_Mens; }},
         {"VisSub=1", [](const Options& o) { return o.settings.VisSub; }},
-        {"PostsName=Notícias ☃", [](const Options& o) { return o.settings.PostsName == "Notícias ☃"; }},
+        {"PostsName=Notícias ☃",
+         [](const Options& o) { return o.settings.PostsName == "Notícias ☃"; }},
         {"titulopag=", [](const Options& o) { return o.settings.titulopag.empty(); }},
         {"titulopag=a=b", [](const Options& o) { return o.settings.titulopag == "a=b"; }},
         {"BordaTipo=8", [](const Options& o) { return o.settings.BordaTipo == 8; }},
         {"LinkHex=#ff00aa", [](const Options& o) { return o.style.LinkHex == "#FF00AA"; }},
-        {"BackgroundHex=#102030", [](const Options& o) { return o.style.BackgroundHex == "#102030"; }},
+        {"BackgroundHex=#102030",
+         [](const Options& o) { return o.style.BackgroundHex == "#102030"; }},
         {"TitleColor=#FF0000", [](const Options& o) { return o.style.TitleColor == 0x0000FFu; }},
         {"ShadowColor=#0000FF", [](const Options& o) { return o.style.ShadowColor == 0xFF0000u; }},
-        {"TitleFontName=DejaVu Sans", [](const Options& o) { return o.style.TitleFontName == "DejaVu Sans"; }},
+        {"TitleFontName=DejaVu Sans",
+         [](const Options& o) { return o.style.TitleFontName == "DejaVu Sans"; }},
         {"TitleFontSize=28", [](const Options& o) { return o.style.TitleFontSize == 28; }},
     };
     for (const auto& c : cases) {

@@ -1,11 +1,11 @@
 // Design files on the command line: a run from a design rebuilds the very bytes of the run
 // that wrote it, wherever the folder went.
 #include "cli/cli.h"
+#include "run_cli.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 #include <map>
-#include <sstream>
 
 namespace pagimar::cli {
 namespace {
@@ -13,18 +13,6 @@ namespace {
 using test::ReadFileBytes;
 using test::TempDir;
 namespace fs = std::filesystem;
-
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Result RunCli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int code = Run(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 std::map<std::string, std::string> Outputs(const fs::path& folder, const std::string& templ) {
     std::map<std::string, std::string> bytes;
@@ -51,10 +39,9 @@ TEST(DesignCli, ARunFromADesignWritesTheSameBytesAfterTheFolderMoved) {
         fs::create_directory(first);
         const fs::path picture = test::MakeLayoutPicture(first, "layout.jpg", 300, 200);
         Result wrote = RunCli({"--set", "titulopag=Diário de Verão", "--set", "BordaTipo=4",
-                               "--set", "TextHex=#336699", "--set", "TitleFontSize=30",
-                               "--set", "HorPerfil=120", "--write-design",
-                               (first / "meu.pagimar").string(), "--service", s.service,
-                               picture.string()});
+                               "--set", "TextHex=#336699", "--set", "TitleFontSize=30", "--set",
+                               "HorPerfil=120", "--write-design", (first / "meu.pagimar").string(),
+                               "--service", s.service, picture.string()});
         ASSERT_EQ(wrote.code, kExitOk) << wrote.err;
         EXPECT_NE(wrote.out.find("meu.pagimar"), std::string::npos);
         const auto expected = Outputs(first, s.templ);

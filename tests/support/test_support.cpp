@@ -3,6 +3,7 @@
 #include "picture/bitmap.h"
 #include "picture/jpeg_encoder.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -62,6 +63,30 @@ std::filesystem::path MakeLayoutPicture(const std::filesystem::path& folder, con
     const std::filesystem::path file = folder / name;
     WriteFileBytes(file, EncodeJpeg(picture, 90));
     return file;
+}
+
+void FillRect(Bitmap& picture, int left, int top, int right, int bottom, TColor color) {
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            std::uint8_t* p = picture.Row(y) + 3 * x;
+            p[0] = static_cast<std::uint8_t>(BlueOf(color));
+            p[1] = static_cast<std::uint8_t>(GreenOf(color));
+            p[2] = static_cast<std::uint8_t>(RedOf(color));
+        }
+    }
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
 }
 
 } // namespace pagimar::test

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "common/color.h"
+
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+
+namespace pagimar {
+class Bitmap;
+}
 
 namespace pagimar::test {
 
@@ -27,5 +34,22 @@ void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes)
 std::filesystem::path MakeLayoutPicture(const std::filesystem::path& folder,
                                         const char* name = "layout.jpg", int width = 64,
                                         int height = 48);
+
+// Paints the rectangle [left, right) x [top, bottom) of `picture` in one colour.
+void FillRect(pagimar::Bitmap& picture, int left, int top, int right, int bottom, TColor color);
+
+// Caps the size of files this process may write, like a full disk that even root cannot
+// write past; restores the limit when it goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
 
 } // namespace pagimar::test

@@ -33,6 +33,7 @@
 using pagimar::BrowserView;
 using pagimar::NumberFieldEdit;
 using pagimar::TZuzodored;
+using pagimar::test::MeanDifference;
 using pagimar::test::ModalAnswerer;
 
 namespace {
@@ -69,22 +70,6 @@ QString WriteLayoutPicture(const QString& folder) {
     const QString file = folder + "/layout.jpg";
     picture.save(file, "JPEG", 95);
     return file;
-}
-
-double MeanDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size() || a.isNull()) {
-        return 1e9;
-    }
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                   std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return sum / (3.0 * a.width() * a.height());
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 // script in the browser view.
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -38,6 +40,24 @@ private:
     QTimer timer_;
     bool answered_ = false;
 };
+
+// The mean difference of two pictures of one size, per channel (0 to 255); a huge value when
+// the sizes differ.
+inline double MeanDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) {
+        return 1e9;
+    }
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
 
 // Runs `script` in the view's page and waits for its result. A script sent while the page
 // changes may get its answer only when the page goes away, long after this returns; the answer
