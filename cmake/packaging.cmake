@@ -35,14 +35,14 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "blog look designer and template maker")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Pagimar designs the look of a blog and writes a ready-made template for five
 blog services: Blig, Blogger, Theblog, Uol and Weblogger. Pick a layout
-picture (JPEG or GIF), colours, fonts, block sizes and positions; Pagimar
+picture (JPEG, PNG, GIF or WebP), colours, fonts, block sizes and positions; Pagimar
 stamps the titles into a copy of the picture, writes an HTML preview shown
 under a pixel ruler and, on saving, writes the service's template.
 pagimar-cli does the same from the command line.
 
 O Pagimar desenha o visual de um blog e gera um template pronto para cinco
 serviços de blog: Blig, Blogger, Theblog, Uol e Weblogger. Escolha uma imagem
-de layout (JPEG ou GIF), cores, fontes, tamanhos e posições dos blocos; o
+de layout (JPEG, PNG, GIF ou WebP), cores, fontes, tamanhos e posições dos blocos; o
 Pagimar grava os títulos numa cópia da imagem, gera uma prévia em HTML sob
 uma régua de pixels e, ao salvar, gera o template do serviço. O pagimar-cli
 faz o mesmo pela linha de comando.")
@@ -51,9 +51,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.pagimar.example/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Libraries come from the programs themselves (dpkg-shlibdeps); the face that stands in for
-# Arial, the fallback face and Qt's own translations are only opened at run time.
+# Arial, the fallback face, Qt's own translations and Qt's WebP reader (the open dialog's
+# thumbnail of a WebP picture) are only opened at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n, qt6-image-formats-plugins")
 # Installed with DESTDIR under the build's own prefix (/usr for the package), so that rules
 # that write the prefix into a file at install time, as the desktop entry's does, see /usr
 # and not the staging folder.

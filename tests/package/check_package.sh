@@ -51,8 +51,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 version=$(sed -n 's/^project(pagimar VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 [ "$(field Version)" = "$version" ] || fail "Version $(field Version), project $version"
 depends=$(field Depends)
-for dep in fonts-liberation2 fonts-dejavu-core qt6-translations-l10n libqt6webenginewidgets6 \
-           libjpeg62-turbo libgif7; do
+for dep in fonts-liberation2 fonts-dejavu-core qt6-translations-l10n qt6-image-formats-plugins \
+           libqt6webenginewidgets6 libjpeg62-turbo libgif7; do
   [[ "$depends" == *"$dep"* ]] || fail "Depends lacks $dep: $depends"
 done
 [[ "$(field Maintainer)" == *@* ]] || fail "Maintainer has no address"

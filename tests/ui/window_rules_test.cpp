@@ -15,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -301,6 +302,15 @@ void WindowRulesTest::openDialogPreviewsAPreselectedOrTypedFile() {
     QVERIFY(name != nullptr);
     name->setText(QStringLiteral("other.jpg"));
     QCOMPARE(dialog.PreviewPictureSize(), QSize(90, 60));
+
+    // Every kind of layout picture the program reads has its thumbnail (WebP through Qt's
+    // image-format plugins, a dependency of the package).
+    for (const char* format : {"PNG", "WEBP"}) {
+        const QString file = folder_->filePath(QStringLiteral("other.") + format);
+        QVERIFY2(other.save(file, format), format);
+        name->setText(QFileInfo(file).fileName());
+        QCOMPARE(dialog.PreviewPictureSize(), QSize(90, 60));
+    }
 }
 
 int main(int argc, char* argv[]) {
