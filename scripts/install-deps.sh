@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth imagemagick libjpeg-turbo-progs webp time
   chromium libxml2-dev
-  libzip-dev libpng-dev wordpress mariadb-server php-cli php-mysql curl
+  libminizip-dev libzip-dev libpng-dev wordpress mariadb-server php-cli php-mysql curl
   clang libclang-rt-14-dev
   xdg-utils qt6-translations-l10n qt6-image-formats-plugins
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin

@@ -2,52 +2,146 @@
 
 #include "common/errors.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <new>
 #include <sys/stat.h>
-#include <zip.h>
+#include <zip.h> // minizip's writer, over zlib's deflate
 
 namespace pagimar {
 
 namespace {
 
-constexpr zip_uint32_t kFileMode = S_IFREG | 0644;
-constexpr zip_uint32_t kFolderMode = S_IFDIR | 0755;
+constexpr unsigned long kFileMode = S_IFREG | 0644;
+constexpr unsigned long kFolderMode = S_IFDIR | 0755;
+// "Version made by": Unix (3) in the high byte, so readers take the external attributes'
+// high half as the file's mode; zip format 2.0.
+constexpr unsigned long kMadeByUnix = (3UL << 8) | 20;
+// General purpose flag bit 11: the names are UTF-8.
+constexpr unsigned long kUtf8Names = 1UL << 11;
 
-// A zip error as the program's own: out of memory stays that, a system error keeps its
-// errno, anything else is an input/output failure of the archive.
-[[noreturn]] void Throw(const zip_error_t* error, const std::filesystem::path& target) {
-    if (zip_error_code_zip(error) == ZIP_ER_MEMORY) {
-        throw std::bad_alloc();
-    }
-    const int err = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
-    throw FileError(FileAction::kWrite, target, err != 0 ? err : EIO);
+// The archive's bytes as minizip writes them: a file in memory that it may seek back in to
+// fill in a header once an entry's size and checksum are known.
+struct MemoryFile {
+    std::string bytes;
+    std::size_t position = 0;
+    bool failed = false; // ran out of memory
+};
+
+voidpf OpenMemory(voidpf opaque, const void* /*name*/, int /*mode*/) {
+    return opaque;
 }
 
-struct ErrorHolder {
-    zip_error_t error;
-    ErrorHolder() { zip_error_init(&error); }
-    ~ErrorHolder() { zip_error_fini(&error); }
-    ErrorHolder(const ErrorHolder&) = delete;
-    ErrorHolder& operator=(const ErrorHolder&) = delete;
-};
+uLong ReadMemory(voidpf /*opaque*/, voidpf stream, void* buffer, uLong size) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    const std::size_t n = std::min<std::size_t>(size, file->bytes.size() - file->position);
+    std::memcpy(buffer, file->bytes.data() + file->position, n);
+    file->position += n;
+    return static_cast<uLong>(n);
+}
+
+uLong WriteMemory(voidpf /*opaque*/, voidpf stream, const void* buffer, uLong size) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    try {
+        const std::size_t end = file->position + size;
+        if (end > file->bytes.size()) {
+            file->bytes.resize(end);
+        }
+        std::memcpy(file->bytes.data() + file->position, buffer, size);
+        file->position = end;
+        return size;
+    } catch (const std::bad_alloc&) {
+        file->failed = true;
+        return 0;
+    }
+}
+
+ZPOS64_T TellMemory(voidpf /*opaque*/, voidpf stream) {
+    return static_cast<MemoryFile*>(stream)->position;
+}
+
+long SeekMemory(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    std::size_t base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        base = file->position;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        base = file->bytes.size();
+        break;
+    default:
+        return -1;
+    }
+    if (offset > file->bytes.size() - base) {
+        return -1;
+    }
+    file->position = base + static_cast<std::size_t>(offset);
+    return 0;
+}
+
+int CloseMemory(voidpf /*opaque*/, voidpf /*stream*/) {
+    return 0;
+}
+
+int MemoryError(voidpf /*opaque*/, voidpf stream) {
+    return static_cast<MemoryFile*>(stream)->failed ? 1 : 0;
+}
+
+// The entry time as minizip takes it: local time, as zip tools show it.
+zip_fileinfo EntryInfo(std::time_t time, unsigned long mode) {
+    zip_fileinfo info{};
+    std::tm local{};
+    localtime_r(&time, &local);
+    info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+    info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+    info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+    info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+    info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+    info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+    info.external_fa = mode << 16;
+    return info;
+}
 
 } // namespace
 
 struct ZipWriter::State {
-    zip_source_t* buffer = nullptr; // where the archive lands; ours to free
-    zip_t* archive = nullptr;       // open until Finish
+    MemoryFile file;
+    zlib_filefunc64_def io{};
+    zipFile archive = nullptr; // open until Finish
     std::time_t time = 0;
 
+    // A failed call: out of memory stays that, anything else is an input/output failure.
     [[noreturn]] void Fail(const std::filesystem::path& target) const {
-        Throw(zip_get_error(archive), target);
+        if (file.failed) {
+            throw std::bad_alloc();
+        }
+        throw FileError(FileAction::kWrite, target, EIO);
     }
 
-    void SetEntry(zip_int64_t index, zip_uint32_t mode, const std::filesystem::path& target) {
-        const auto at = static_cast<zip_uint64_t>(index);
-        if (zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, mode << 16) < 0 ||
-            zip_file_set_mtime(archive, at, time, 0) < 0) {
+    void Add(const std::string& name, std::string_view bytes, unsigned long mode, bool compress,
+             const std::filesystem::path& target) {
+        const zip_fileinfo info = EntryInfo(time, mode);
+        if (zipOpenNewFileInZip4_64(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                    compress ? Z_DEFLATED : 0, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
+                                    DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix,
+                                    kUtf8Names, 0) != ZIP_OK) {
+            Fail(target);
+        }
+        // minizip takes at most an unsigned int per call.
+        constexpr std::size_t kChunk = 1U << 30;
+        for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+            const std::size_t n = std::min(kChunk, bytes.size() - at);
+            if (zipWriteInFileInZip(archive, bytes.data() + at, static_cast<unsigned>(n)) !=
+                ZIP_OK) {
+                Fail(target);
+            }
+        }
+        if (zipCloseFileInZip(archive) != ZIP_OK) {
             Fail(target);
         }
     }
@@ -56,97 +150,42 @@ struct ZipWriter::State {
 ZipWriter::ZipWriter(std::filesystem::path target)
     : target_(std::move(target)), state_(std::make_unique<State>()) {
     state_->time = std::time(nullptr);
-    ErrorHolder holder;
-    state_->buffer = zip_source_buffer_create(nullptr, 0, 0, &holder.error);
-    if (state_->buffer == nullptr) {
-        Throw(&holder.error, target_);
-    }
-    state_->archive = zip_open_from_source(state_->buffer, ZIP_TRUNCATE, &holder.error);
+    zlib_filefunc64_def& io = state_->io;
+    io.zopen64_file = OpenMemory;
+    io.zread_file = ReadMemory;
+    io.zwrite_file = WriteMemory;
+    io.ztell64_file = TellMemory;
+    io.zseek64_file = SeekMemory;
+    io.zclose_file = CloseMemory;
+    io.zerror_file = MemoryError;
+    io.opaque = &state_->file;
+    state_->archive = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &io);
     if (state_->archive == nullptr) {
-        zip_source_free(state_->buffer);
-        state_->buffer = nullptr;
-        Throw(&holder.error, target_);
+        state_->Fail(target_);
     }
-    // The archive holds one reference to the buffer and drops it on closing; this one keeps
-    // the buffer, and the archive in it, alive for Finish to read.
-    zip_source_keep(state_->buffer);
 }
 
 ZipWriter::~ZipWriter() {
     if (state_->archive != nullptr) {
-        zip_discard(state_->archive);
-    }
-    if (state_->buffer != nullptr) {
-        zip_source_free(state_->buffer);
+        zipClose(state_->archive, nullptr);
     }
 }
 
 void ZipWriter::AddFolder(const std::string& name) {
-    const zip_int64_t index = zip_dir_add(state_->archive, name.c_str(), ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
-        state_->Fail(target_);
-    }
-    state_->SetEntry(index, kFolderMode, target_);
+    state_->Add(name, {}, kFolderMode, false, target_);
 }
 
-void ZipWriter::AddFile(const std::string& name, std::string bytes, bool compress) {
-    const std::string& kept = contents_.emplace_back(std::move(bytes));
-    zip_source_t* source = zip_source_buffer(state_->archive, kept.data(), kept.size(), 0);
-    if (source == nullptr) {
-        state_->Fail(target_);
-    }
-    const zip_int64_t index =
-        zip_file_add(state_->archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (index < 0) {
-        zip_source_free(source); // only an added source belongs to the archive
-        state_->Fail(target_);
-    }
-    if (zip_set_file_compression(state_->archive, static_cast<zip_uint64_t>(index),
-                                 compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) < 0) {
-        state_->Fail(target_);
-    }
-    state_->SetEntry(index, kFileMode, target_);
+void ZipWriter::AddFile(const std::string& name, std::string_view bytes, bool compress) {
+    state_->Add(name, bytes, kFileMode, compress, target_);
 }
 
 std::string ZipWriter::Finish() {
-    zip_t* archive = state_->archive;
-    if (zip_close(archive) < 0) {
-        state_->Fail(target_); // the destructor discards it
-    }
+    zipFile archive = state_->archive;
     state_->archive = nullptr;
-    contents_.clear();
-
-    zip_source_t* buffer = state_->buffer;
-    // The buffer's own error, copied before closing it lets go of anything.
-    const auto fail = [&](bool close) {
-        ErrorHolder holder;
-        zip_error_set(&holder.error, zip_error_code_zip(zip_source_error(buffer)),
-                      zip_error_code_system(zip_source_error(buffer)));
-        if (close) {
-            zip_source_close(buffer);
-        }
-        Throw(&holder.error, target_);
-    };
-    if (zip_source_is_deleted(buffer)) {
-        return {}; // an archive without entries is no file at all
+    if (zipClose(archive, nullptr) != ZIP_OK) {
+        state_->Fail(target_);
     }
-    if (zip_source_open(buffer) < 0) {
-        fail(false);
-    }
-    std::string bytes;
-    char chunk[65536];
-    for (;;) {
-        const zip_int64_t n = zip_source_read(buffer, chunk, sizeof chunk);
-        if (n < 0) {
-            fail(true);
-        }
-        if (n == 0) {
-            break;
-        }
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-    zip_source_close(buffer);
-    return bytes;
+    return std::move(state_->file.bytes);
 }
 
 } // namespace pagimar

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace pagimar {
 
@@ -11,7 +11,8 @@ namespace pagimar {
 // relative paths with "/" between the parts; a folder's name ends in "/". Files and folders
 // carry ordinary Unix modes (0644, 0755) and the time the archive was started.
 //
-// Every failure of the zip library throws: std::bad_alloc when it ran out of memory, else
+// Written with minizip over zlib: a light library that every start of the programs can load
+// cheaply. Every failure of the zip library throws: std::bad_alloc when it ran out of memory, else
 // FileError(kWrite) naming `target`, the file the archive was meant for.
 class ZipWriter {
 public:
@@ -22,7 +23,7 @@ public:
 
     void AddFolder(const std::string& name);
     // `compress`: deflate; else the bytes are stored as they are (pictures gain nothing).
-    void AddFile(const std::string& name, std::string bytes, bool compress);
+    void AddFile(const std::string& name, std::string_view bytes, bool compress);
 
     // The whole archive. The writer is spent afterwards.
     std::string Finish();
@@ -31,8 +32,6 @@ private:
     struct State;
     std::filesystem::path target_;
     std::unique_ptr<State> state_;
-    // The zip library reads the files' bytes only when the archive is closed.
-    std::list<std::string> contents_;
 };
 
 } // namespace pagimar
