@@ -46,9 +46,14 @@ echo "Making a ${width}x${height} JPEG (plasma:fractal, quality 92)..."
 "$convert_cmd" -seed 1 -size "${width}x${height}" plasma:fractal -quality 92 "$work/layout.jpg"
 echo "  $(stat -c %s "$work/layout.jpg") bytes"
 
-now_ms() { date +%s%N; }
+# Microseconds from bash itself: no process is started to read the clock, so the intervals
+# hold only the commands timed.
+now_us() { now=${EPOCHREALTIME/[.,]/}; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f\n", (b - a) / 1e6 }'; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f\n", (b - a) / 1e3 }'; }
+# Each timed command starts on a quiet machine: the memory the previous one gave back is
+# dealt with by the kernel first, instead of in the next command's time.
+settle() { sleep 0.2; }
 
 # All measurements are interleaved, one of each per repetition, so that a busy moment of the
 # machine weighs on every column alike.
@@ -76,32 +81,36 @@ for ((i = 0; i < reps; i++)); do
   p_runs+=("$ms")
 
   # (a) as a whole process: start-up, fontconfig, one load + export, exit.
-  t0=$(now_ms)
+  settle
+  now_us; t0=$now
   "$bench_exe" "$work/layout.jpg" "$work/a1" 0 >/dev/null
-  t1=$(now_ms)
+  now_us; t1=$now
   a_proc+=("$(elapsed "$t0" "$t1")")
 
   # (d) the whole pagimar-cli process: picture choice, export, preview page.
-  t0=$(now_ms)
+  settle
+  now_us; t0=$now
   "$cli_exe" "$work/d/layout.jpg" >/dev/null
-  t1=$(now_ms)
+  now_us; t1=$now
   d+=("$(elapsed "$t0" "$t1")")
 
   # (b) the libjpeg-turbo floor.
-  t0=$(now_ms)
+  settle
+  now_us; t0=$now
   djpeg -ppm -outfile "$work/b.ppm" "$work/layout.jpg"
   cjpeg -quality 75 -baseline -outfile "$work/b.jpg" "$work/b.ppm"
   { printf 'P6\n%d 2\n255\n' "$width"; tail -c $((width * 6)) "$work/b.ppm"; } >"$work/b_strip.ppm"
   cjpeg -quality 90 -baseline -outfile "$work/b_fnd.jpg" "$work/b_strip.ppm"
-  t1=$(now_ms)
+  now_us; t1=$now
   b+=("$(elapsed "$t0" "$t1")")
 
   # (c) ImageMagick.
-  t0=$(now_ms)
+  settle
+  now_us; t0=$now
   "$convert_cmd" "$work/layout.jpg" \
     \( +clone -crop "${width}x2+0+$((height - 2))" +repage -quality 90 -write "$work/c_fnd.jpg" +delete \) \
     "${im_titles[@]}" -quality 75 "$work/c.jpg"
-  t1=$(now_ms)
+  now_us; t1=$now
   c+=("$(elapsed "$t0" "$t1")")
 done
 
