@@ -25,9 +25,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -241,12 +238,7 @@ int Run(const Options& options) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-#ifdef Q_OS_UNIX
-    // Chromium refuses to run its sandbox as root; the view only shows local files.
-    if (geteuid() == 0) {
-        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    }
-#endif
+    pagimar::AllowBrowserAsRoot();
     QApplication app(argc, argv);
     // The on/off choice of the live preview is read from a test location, never the person's.
     QStandardPaths::setTestModeEnabled(true);

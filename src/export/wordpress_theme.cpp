@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <span>
+#include <string_view>
 
 namespace pagimar {
 
@@ -575,19 +576,19 @@ void ExportWordPressTheme(const PageModel& model, const std::filesystem::path& z
     const std::string top = WordPressThemeSlug(model.title) + "/";
     ZipWriter zip(zipFile);
     std::set<std::string> folders;
-    const auto add = [&](const std::string& path, std::string bytes, bool compress) {
+    const auto add = [&](const std::string& path, std::string_view bytes, bool compress) {
+        const std::string name = top + path;
         // Each folder's own entry before its first file, for unzip programs that want them.
-        for (std::size_t slash = 0; (slash = (top + path).find('/', slash)) != std::string::npos;
-             ++slash) {
-            const std::string folder = (top + path).substr(0, slash + 1);
+        for (std::size_t slash = 0; (slash = name.find('/', slash)) != std::string::npos; ++slash) {
+            const std::string folder = name.substr(0, slash + 1);
             if (folders.insert(folder).second) {
                 zip.AddFolder(folder);
             }
         }
-        zip.AddFile(top + path, std::move(bytes), compress);
+        zip.AddFile(name, bytes, compress);
     };
-    for (ThemeFile& file : WordPressThemeTextFiles(model, colors)) {
-        add(file.path, std::move(file.bytes), true);
+    for (const ThemeFile& file : WordPressThemeTextFiles(model, colors)) {
+        add(file.path, file.bytes, true);
     }
     add(kImagesFolder + std::string(kTitlePictureName), picture, false);
     if (model.strip) {

@@ -10,8 +10,16 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace pagimar {
+
+void AllowBrowserAsRoot() {
+    if (geteuid() == 0) {
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    }
+}
 
 namespace {
 

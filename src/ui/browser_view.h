@@ -9,6 +9,11 @@ class QWebEngineProfile;
 
 namespace pagimar {
 
+// Called before the QApplication is made. Chromium refuses to run its sandbox as root; the
+// view only shows local files, so for root the sandbox is turned off (unless the environment
+// already says otherwise).
+void AllowBrowserAsRoot();
+
 // The embedded browser view. It has a profile of its own that keeps nothing: the preview
 // rewrites "images/1image.jpg" under the same name every time, so a cached copy would show
 // the titles of an earlier preview.

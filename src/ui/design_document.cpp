@@ -114,11 +114,7 @@ void DesignDocument::ApplyWithoutRecording(const Design& design) {
 void DesignDocument::New(const Design& defaults) {
     ApplyWithoutRecording(defaults);
     undo_->clear();
-    file_.clear();
-    undo_->setClean();
-    SetModified(false);
-    RemoveRecovery();
-    emit stateChanged();
+    MatchFile({});
 }
 
 std::vector<std::string> DesignDocument::Open(const std::filesystem::path& file) {
@@ -127,21 +123,22 @@ std::vector<std::string> DesignDocument::Open(const std::filesystem::path& file)
     ApplyWithoutRecording(read.design);
     // Opening is one step too: undo goes back to the design shown before.
     undo_->push(new DesignChangeCommand(*this, before, last_, QString(), false));
-    file_ = file;
-    undo_->setClean();
-    SetModified(false);
-    AddRecent(file);
-    RemoveRecovery();
-    emit stateChanged();
+    MatchFile(file);
     return read.warnings;
 }
 
 void DesignDocument::Save(const std::filesystem::path& file) {
     WriteDesignFile(current_(), file);
+    MatchFile(file);
+}
+
+void DesignDocument::MatchFile(const std::filesystem::path& file) {
     file_ = file;
     undo_->setClean();
     SetModified(false);
-    AddRecent(file);
+    if (!file.empty()) {
+        AddRecent(file);
+    }
     RemoveRecovery();
     emit stateChanged();
 }

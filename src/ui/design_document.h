@@ -63,6 +63,9 @@ signals:
 
 private:
     void SetModified(bool modified);
+    // The design shown is what `file` holds (no file for a new design): clean, no recovery
+    // copy, and a named file at the top of the recent ones.
+    void MatchFile(const std::filesystem::path& file);
     void AddRecent(const std::filesystem::path& file);
     void ApplyWithoutRecording(const Design& design);
     void RemoveRecovery();
