@@ -3,6 +3,7 @@
 // Helpers shared by the picture tests: pictures made at run time, PNM files for the
 // libjpeg-turbo tools (cjpeg, djpeg) that serve as the independent oracle, and running them.
 
+#include "common/errors.h"
 #include "picture/bitmap.h"
 #include "picture/decode_observer.h"
 #include "test_support.h"
@@ -25,6 +26,17 @@ inline std::vector<std::uint8_t> ToBytes(const std::string& s) {
 }
 
 // Quotes a path for /bin/sh.
+// The fault with which `decode` refuses its input; a decode that succeeds is a test failure.
+template <typename Decode> PictureFault FaultOf(Decode decode) {
+    try {
+        decode();
+    } catch (const InvalidPicture& e) {
+        return e.Fault();
+    }
+    ADD_FAILURE() << "decoded";
+    return PictureFault::kNotAPicture;
+}
+
 inline std::string Quote(const std::filesystem::path& p) {
     std::string out = "'";
     for (char c : p.string()) {

@@ -231,13 +231,7 @@ std::string HeaderOnly(std::uint32_t width, std::uint32_t height, const std::str
 }
 
 PictureFault FaultOf(const std::string& bytes, std::uint64_t maxPixels = kMaxPicturePixels) {
-    try {
-        (void)DecodePng(test::ToBytes(bytes), maxPixels);
-    } catch (const InvalidPicture& e) {
-        return e.Fault();
-    }
-    ADD_FAILURE() << "decoded";
-    return PictureFault::kNotAPicture;
+    return test::FaultOf([&] { (void)DecodePng(test::ToBytes(bytes), maxPixels); });
 }
 
 TEST(PngRefusals, EachBrokenFileHasItsFault) {

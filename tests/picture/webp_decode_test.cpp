@@ -86,13 +86,7 @@ TEST(WebpDecode, AnAnimationGivesItsFirstFrameOnItsCanvas) {
 }
 
 PictureFault FaultOf(const std::string& bytes) {
-    try {
-        (void)DecodeWebp(test::ToBytes(bytes));
-    } catch (const InvalidPicture& e) {
-        return e.Fault();
-    }
-    ADD_FAILURE() << "decoded";
-    return PictureFault::kNotAPicture;
+    return test::FaultOf([&] { (void)DecodeWebp(test::ToBytes(bytes)); });
 }
 
 TEST(WebpDecode, EachBrokenFileHasItsFault) {

@@ -3,6 +3,7 @@
 #include "ui/design_document.h"
 #include "ui/main_window.h"
 #include "ui/number_field_edit.h"
+#include "window_test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +53,7 @@ private slots:
 
 private:
     template <typename T> T* Control(const char* name) {
-        return window_->findChild<T*>(QString::fromLatin1(name));
+        return pagimar::test::FindControl<T>(*window_, name);
     }
     void NewWindow() {
         window_ = std::make_unique<TZuzodored>();

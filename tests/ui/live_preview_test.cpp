@@ -90,11 +90,7 @@ private slots:
 
 private:
     template <typename T> T* Control(const char* name) {
-        T* control = window_->findChild<T*>(QString::fromLatin1(name));
-        if (control == nullptr) {
-            qWarning("no control %s", name);
-        }
-        return control;
+        return pagimar::test::FindControl<T>(*window_, name);
     }
     LivePreview* Live() { return window_->livePreview(); }
     void NewWindow();

@@ -69,7 +69,7 @@ private slots:
 
 private:
     template <typename T> T* Control(const char* name) {
-        return window_->findChild<T*>(QString::fromLatin1(name));
+        return pagimar::test::FindControl<T>(*window_, name);
     }
     bool LoadPicture(const QString& file);
     QVariant RunScript(const QString& script);

@@ -41,6 +41,15 @@ private:
     bool answered_ = false;
 };
 
+// The control of the window named `name`, or null with a warning that names it.
+template <typename T> T* FindControl(QWidget& window, const char* name) {
+    T* control = window.findChild<T*>(QString::fromLatin1(name));
+    if (control == nullptr) {
+        qWarning("no control %s", name);
+    }
+    return control;
+}
+
 // The mean difference of two pictures of one size, per channel (0 to 255); a huge value when
 // the sizes differ.
 inline double MeanDifference(const QImage& a, const QImage& b) {
