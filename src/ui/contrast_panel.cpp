@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 #ifdef __linux__
 #include <cerrno>
@@ -21,12 +22,37 @@ namespace {
 
 enum Badge { kPostsText, kPostsLinks, kPerfilText, kPerfilLinks };
 
+// What each badge shows: its object name, the element in full, and the short caption the badge
+// starts with (the links' badge follows its block's text badge, so "links" is enough there).
+struct BadgeSpec {
+    const char* name;
+    const char* element;
+    const char* caption;
+};
+constexpr BadgeSpec kBadges[] = {
+    {"ContrastePostsTexto", "Texto dos Posts", "Posts: texto"},
+    {"ContrastePostsLinks", "Links dos Posts", "links"},
+    {"ContrastePerfilTexto", "Texto do Perfil", "Perfil: texto"},
+    {"ContrastePerfilLinks", "Links do Perfil", "links"},
+};
+
 constexpr int kMeasuringNice = 10;
 
+// Portuguese writes a decimal comma.
+QString DecimalComma(QString number) {
+    return number.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// A measured ratio with one decimal, cut rather than rounded: a ratio just under the minimum
+// (4,46) must not read as the minimum itself.
 QString Ratio(double ratio) {
-    // Portuguese writes a decimal comma.
-    return QString::number(ratio, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
-           QStringLiteral(":1");
+    const double shown = std::floor(ratio * 10 + 1e-6) / 10;
+    return DecimalComma(QString::number(shown, 'f', 1)) + QStringLiteral(":1");
+}
+
+// A minimum as it is usually written: "4,5:1", "3:1".
+QString Minimum(bool large) {
+    return DecimalComma(QString::number(MinimumRatio(large), 'g', 3)) + QStringLiteral(":1");
 }
 
 // The worse of the two blocks' text: what a text colour is judged by.
@@ -34,20 +60,28 @@ double WorseText(const ContrastReport& report) {
     return std::min(report.posts.text.worst, report.perfil.text.worst);
 }
 
-void SetBadge(QLabel* badge, const QString& caption, const RatioSummary& ratios, bool large) {
+void SetBadge(QLabel* badge, Badge which, const RatioSummary& ratios, bool large) {
+    const BadgeSpec& spec = kBadges[which];
     const bool passes = Passes(ratios.worst, large);
-    badge->setText(caption + QLatin1Char(' ') + Ratio(ratios.worst) +
-                   (passes ? QStringLiteral(" \u2713") : QStringLiteral(" \u2717")));
+    const QString verdict = passes ? QStringLiteral("bom") : QStringLiteral("fraco");
+    badge->setText(QString::fromUtf8(spec.caption) + QLatin1Char(' ') + Ratio(ratios.worst) +
+                   QLatin1Char(' ') + verdict);
+    const QString full =
+        QStringLiteral("%1: contraste %2, %3 (mínimo %4%5)")
+            .arg(QString::fromUtf8(spec.element), Ratio(ratios.worst), verdict, Minimum(large),
+                 large ? QStringLiteral(", texto grande") : QString());
+    const QString detail =
+        QStringLiteral("Contraste no ponto em que o bloco se lê pior; a mediana do bloco é %1.")
+            .arg(Ratio(ratios.median));
     badge->setProperty("passes", passes);
     badge->setProperty("ratio", ratios.worst);
     badge->setStyleSheet(passes ? QStringLiteral("QLabel { background: #2E7D32; color: white; "
                                                  "border-radius: 3px; padding: 0 4px; }")
                                 : QStringLiteral("QLabel { background: #C62828; color: white; "
                                                  "border-radius: 3px; padding: 0 4px; }"));
-    badge->setToolTip(
-        QStringLiteral("Pior ponto %1, mediana %2; mínimo %3 (%4)")
-            .arg(Ratio(ratios.worst), Ratio(ratios.median), Ratio(MinimumRatio(large)),
-                 large ? QStringLiteral("texto grande") : QStringLiteral("texto normal")));
+    badge->setToolTip(full + QLatin1Char('\n') + detail);
+    badge->setAccessibleName(full);
+    badge->setAccessibleDescription(detail);
 }
 
 // The measurement is no hurry: the view loading the next page and the next preview come
@@ -102,11 +136,9 @@ ContrastPanel::ContrastPanel(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    const char* names[] = {"ContrastePostsTexto", "ContrastePostsLinks", "ContrastePerfilTexto",
-                           "ContrastePerfilLinks"};
     for (int i = 0; i < 4; ++i) {
         badges_[i] = new QLabel(this);
-        badges_[i]->setObjectName(QString::fromLatin1(names[i]));
+        badges_[i]->setObjectName(QString::fromLatin1(kBadges[i].name));
         row->addWidget(badges_[i]);
     }
     suggest_ = new QPushButton(QStringLiteral("Sugerir cor"), this);
@@ -152,8 +184,7 @@ void ContrastPanel::StartMeasuring(Request request) {
                 if (worker_.joinable()) {
                     worker_.join();
                 }
-                findings_ = found;
-                Show(found);
+                ShowFindings(found);
                 emit measured();
                 if (waiting_) {
                     Request next = std::move(*waiting_);
@@ -165,27 +196,29 @@ void ContrastPanel::StartMeasuring(Request request) {
     });
 }
 
-void ContrastPanel::Show(const ContrastFindings& findings) {
+void ContrastPanel::ShowFindings(const ContrastFindings& findings) {
+    findings_ = findings;
     show();
     if (!findings.error.empty()) {
-        for (QLabel* badge : badges_) {
+        for (int i = 0; i < 4; ++i) {
+            QLabel* badge = badges_[i];
             badge->setText(QStringLiteral("\u2014"));
             badge->setProperty("passes", QVariant());
+            badge->setProperty("ratio", QVariant());
             badge->setStyleSheet(QString());
             badge->setToolTip(QString::fromStdString(findings.error));
+            badge->setAccessibleName(QString::fromUtf8(kBadges[i].element) +
+                                     QStringLiteral(": contraste não medido"));
+            badge->setAccessibleDescription(QString::fromStdString(findings.error));
         }
         suggest_->setEnabled(false);
         return;
     }
     const ContrastReport& report = findings.report;
-    SetBadge(badges_[kPostsText], QStringLiteral("Posts: texto"), report.posts.text,
-             report.posts.largeText);
-    SetBadge(badges_[kPostsLinks], QStringLiteral("links"), report.posts.link,
-             report.posts.largeText);
-    SetBadge(badges_[kPerfilText], QStringLiteral("Perfil: texto"), report.perfil.text,
-             report.perfil.largeText);
-    SetBadge(badges_[kPerfilLinks], QStringLiteral("links"), report.perfil.link,
-             report.perfil.largeText);
+    SetBadge(badges_[kPostsText], kPostsText, report.posts.text, report.posts.largeText);
+    SetBadge(badges_[kPostsLinks], kPostsLinks, report.posts.link, report.posts.largeText);
+    SetBadge(badges_[kPerfilText], kPerfilText, report.perfil.text, report.perfil.largeText);
+    SetBadge(badges_[kPerfilLinks], kPerfilLinks, report.perfil.link, report.perfil.largeText);
     suggest_->setEnabled(findings.suggestion.has_value());
     suggest_->setToolTip(findings.suggestion
                              ? QStringLiteral("Usar %1 no texto")

@@ -28,9 +28,11 @@ ContrastFindings MeasureComposedPicture(const std::filesystem::path& composed,
                                         const TLayoutSettings& settings, const TStyleState& style);
 
 // Badges in the status bar: the contrast of each block's text and links over the composed
-// picture, passing or failing against 4.5:1 (3:1 for large text), and "Sugerir cor". The
-// measurement runs off the window's thread; a request that comes while one runs waits for it
-// and only the latest waiting one is measured.
+// picture, passing or failing against 4.5:1 (3:1 for large text), and "Sugerir cor". Each
+// badge shows the ratio and "bom" or "fraco"; its tool tip and accessible name say it in full
+// ("Texto dos Posts: contraste 12,6:1, bom (mínimo 4,5:1)"). The measurement runs off the
+// window's thread; a request that comes while one runs waits for it and only the latest
+// waiting one is measured.
 class ContrastPanel : public QWidget {
     Q_OBJECT
 
@@ -44,6 +46,8 @@ public:
     // The last measurement; nothing before the first.
     const std::optional<ContrastFindings>& Findings() const { return findings_; }
     bool Measuring() const { return worker_.joinable(); }
+    // Takes these findings as the last measurement and shows them.
+    void ShowFindings(const ContrastFindings& findings);
 
 signals:
     void measured();
@@ -57,7 +61,6 @@ private:
         TStyleState style;
     };
     void StartMeasuring(Request request);
-    void Show(const ContrastFindings& findings);
 
     QLabel* badges_[4] = {};
     QPushButton* suggest_ = nullptr;
