@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
+#include <QVariantList>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -62,6 +63,34 @@ const char* kChannelBootstrap = R"JS(
 })();
 )JS";
 
+// The page tells the view its scroll offset whenever it changes. A block's own scroll area
+// fires its scroll event at the block and it does not bubble: only the document's reaches the
+// document. Told once more whenever the page is shown, and on request (forced) after an
+// in-place update or a load.
+const char* kScrollReport = R"JS(
+(function () {
+    var told = null;
+    function report(force) {
+        var x = window.scrollX;
+        var y = window.scrollY;
+        if (force !== true && told && told.x === x && told.y === y) {
+            return true;
+        }
+        told = { x: x, y: y };
+        window.pagimarChannel.then(function (objects) {
+            objects.pagimarView.scrolled(x, y);
+        });
+        return true;
+    }
+    window.pagimarReportScroll = report;
+    document.addEventListener('scroll', report, { passive: true });
+    window.addEventListener('resize', report);
+    document.addEventListener('DOMContentLoaded', report);
+    window.addEventListener('load', report);
+    window.addEventListener('pageshow', report);
+})();
+)JS";
+
 // The in-place update: the new page is parsed aside, its pictures are asked for under a new
 // address (the old ones are in the view's memory under the old) and decoded, and only then do
 // its head and body replace the shown ones, in one task. A newer update makes an older one
@@ -106,6 +135,10 @@ QString InPlaceScript(const QString& html, int version) {
         %2
         if (window.pagimarAfterInPlace) {
             window.pagimarAfterInPlace();
+        }
+        // A narrower page scrolls back.
+        if (window.pagimarReportScroll) {
+            window.pagimarReportScroll();
         }
         // Where a load would fire its load event: the new content and its pictures are in
         // the document, the next frame paints them.
@@ -165,7 +198,11 @@ BrowserView::BrowserView(QWidget* parent)
     // that the view, the page would move its focus to the first link and scroll to it.
     setFocusPolicy(Qt::ClickFocus);
     KeepClickFocus();
-    connect(this, &QWebEngineView::loadFinished, this, [this] { KeepClickFocus(); });
+    connect(this, &QWebEngineView::loadFinished, this, [this] {
+        KeepClickFocus();
+        AskScrollPosition();
+    });
+    WebChannel();
 }
 
 void BrowserView::KeepClickFocus() {
@@ -186,6 +223,7 @@ QWebChannel* BrowserView::WebChannel() {
     channel_ = new QWebChannel(page_);
     auto* bridge = new BrowserViewBridge(channel_);
     connect(bridge, &BrowserViewBridge::contentShown, this, &BrowserView::InPlaceShown);
+    connect(bridge, &BrowserViewBridge::pageScrolled, this, &BrowserView::PageScrolled);
     channel_->registerObject(QStringLiteral("pagimarView"), bridge);
     // The page's own scripts live in the main world and never see the channel.
     page_->setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
@@ -196,7 +234,7 @@ QWebChannel* BrowserView::WebChannel() {
     QWebEngineScript script;
     script.setName(QStringLiteral("pagimar-web-channel"));
     script.setSourceCode(QString::fromUtf8(library.readAll()) +
-                         QString::fromUtf8(kChannelBootstrap));
+                         QString::fromUtf8(kChannelBootstrap) + QString::fromUtf8(kScrollReport));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
@@ -220,6 +258,27 @@ void BrowserView::InPlaceShown(int version) {
     if (version == inPlaceVersion_) {
         emit shownInPlace();
     }
+}
+
+void BrowserView::PageScrolled(QPointF position) {
+    if (position == scrollPosition_) {
+        return;
+    }
+    scrollPosition_ = position;
+    emit scrolled(scrollPosition_);
+}
+
+void BrowserView::AskScrollPosition() {
+    // A page shown without the view's scripts (an error page) cannot tell; it is asked.
+    page_->runJavaScript(
+        QStringLiteral("window.pagimarReportScroll ? window.pagimarReportScroll(true) : "
+                       "[window.scrollX, window.scrollY]"),
+        QWebEngineScript::ApplicationWorld, [this](const QVariant& answer) {
+            const QVariantList position = answer.toList();
+            if (position.size() == 2) {
+                PageScrolled(QPointF(position[0].toDouble(), position[1].toDouble()));
+            }
+        });
 }
 
 void BrowserView::ShowFile(const std::filesystem::path& file) {

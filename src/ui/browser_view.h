@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QWebEngineView>
 #include <filesystem>
 
@@ -36,22 +37,34 @@ public:
     void ShowFileInPlace(const std::filesystem::path& file);
 
     // The web channel of the view's own scripts, in a world the page's scripts never see; made
-    // on first use, which must come before the pages that use it load. A page's scripts reach
-    // it through the promise window.pagimarChannel, which resolves to the channel's objects.
+    // with the view, so that every page has it. Objects must be registered before the pages
+    // that use them load. A page's scripts reach it through the promise
+    // window.pagimarChannel, which resolves to the channel's objects.
     QWebChannel* WebChannel();
+
+    // The shown page's scroll offset in page pixels, as the page itself last told it: on
+    // every scroll (keys, wheel, scroll bar, focus, script, a narrower page), when a page is
+    // shown and when content is swapped in place. The engine's own scroll report is not used:
+    // it misses scrolls of the render widget the view starts with.
+    QPointF ScrollPosition() const { return scrollPosition_; }
 
 signals:
     // The content given to ShowFileInPlace has taken the old content's place.
     void shownInPlace();
+    // ScrollPosition changed.
+    void scrolled(QPointF position);
 
 private:
     void KeepClickFocus();
     void InPlaceShown(int version);
+    void PageScrolled(QPointF position);
+    void AskScrollPosition();
 
     QWebEngineProfile* profile_;
     QWebEnginePage* page_ = nullptr;
     QWebChannel* channel_ = nullptr;
     int inPlaceVersion_ = 0;
+    QPointF scrollPosition_;
 };
 
 // What the view's scripts tell the view over its web channel.
@@ -64,9 +77,12 @@ public:
 public slots:
     // The content of an in-place update has taken the old content's place.
     void shown(int version) { emit contentShown(version); }
+    // The page's scroll offset, told when it changes.
+    void scrolled(double x, double y) { emit pageScrolled(QPointF(x, y)); }
 
 signals:
     void contentShown(int version);
+    void pageScrolled(QPointF position);
 };
 
 // The script injected into every page the view shows. The generated pages give their

@@ -1,19 +1,20 @@
 // The window's view and ruler together: the ruler follows the page's sideways scroll and the
 // mouse over the view.
-#include "ui/main_window.h"
-
 #include "ruler/ruler.h"
 #include "ui/browser_view.h"
+#include "ui/main_window.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
-#include <QWebEnginePage>
 
 namespace pagimar {
 
 void TZuzodored::FollowViewScroll() {
     // The ruler's numbers stay under the page's pixels when the page scrolls sideways.
-    connect(webBrowser_->page(), &QWebEnginePage::scrollPositionChanged, this,
-            [this](const QPointF& position) { ruler_->SetOffset(position.x()); });
+    connect(webBrowser_, &BrowserView::scrolled, this,
+            [this](QPointF position) { ruler_->SetOffset(position.x()); });
+    ruler_->SetOffset(webBrowser_->ScrollPosition().x());
 }
 
 void TZuzodored::FollowMouseWithHairLine() {
@@ -24,6 +25,18 @@ void TZuzodored::FollowMouseWithHairLine() {
     // remake) as its focus proxy; watch the view for it.
     webBrowser_->installEventFilter(this);
     WatchViewInput();
+    // A new offset repaints the ruler, which takes the line away; while the mouse is still
+    // over the page (a wheel turn, a key), the line comes back under it at once.
+    connect(ruler_, &TRuler::HairLinePosChanged, this, [this](int pos) {
+        QWidget* proxy = webBrowser_->focusProxy();
+        if (pos != -1 || proxy == nullptr || !proxy->isVisible()) {
+            return;
+        }
+        const QPoint mouse = QCursor::pos();
+        if (QApplication::widgetAt(mouse) == proxy) {
+            ruler_->MoveHairLineTo(mouse);
+        }
+    });
 }
 
 void TZuzodored::WatchViewInput() {
@@ -44,7 +57,8 @@ bool TZuzodored::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove: {
             const auto* move = static_cast<QMouseEvent*>(event);
             // The ruler lies over the view's columns, so the mouse's x in the ruler is the
-            // pixel of the page under it; the ruler's numbers carry the scroll offset.
+            // view's pixel under it; the ruler's numbers carry the scroll offset, so the line
+            // names the page's pixel.
             ruler_->MoveHairLineTo(move->globalPosition().toPoint());
             break;
         }

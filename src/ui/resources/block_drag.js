@@ -9,8 +9,10 @@
     }
     window.pagimarDragInstalled = true;
 
-    var EDGE = 6;      // pixels inside the right or bottom edge that size a block
-    var THRESHOLD = 3; // pixels the mouse moves before a press becomes a drag
+    var EDGE = 6;        // pixels inside the right or bottom edge that size a block
+    var THRESHOLD = 3;   // pixels the mouse moves before a press becomes a drag
+    var SCROLL_ZONE = 24; // pixels inside the view's edges where a drag scrolls the view
+    var SCROLL_STEP = 16; // the most pixels the view scrolls in one frame of a drag
     var BLOCKS = { postagem: 'posts', perfil: 'perfil' };
     var FIELDS = {
         posts: { left: 'HorMen', top: 'VerMen', width: 'LarMens', height: 'AltMens' },
@@ -108,11 +110,90 @@
             });
         }
 
+        // The page stays at least as wide and as high as when the drag began. A block moved
+        // left or up would otherwise make the page smaller, the view would scroll back with
+        // it, and the same spot of the view would name another page pixel: the block would
+        // run away from the mouse.
+        function holdExtent() {
+            var page = document.scrollingElement || document.documentElement;
+            var keeper = document.createElement('div');
+            keeper.id = 'pagimar-drag-extent';
+            keeper.style.cssText = 'position: absolute; width: 1px; height: 1px; margin: 0; ' +
+                'padding: 0; border: 0; visibility: hidden; pointer-events: none; ' +
+                'left: ' + (page.scrollWidth - 1) + 'px; top: ' + (page.scrollHeight - 1) + 'px;';
+            // Beside the body, so that a body swapped in place does not take it along.
+            document.documentElement.appendChild(keeper);
+            return keeper;
+        }
+
+        // How far the view scrolls this frame for a mouse at `at` (client pixels) of a view
+        // `size` pixels long: towards the edge the mouse is in or beyond, faster nearer it.
+        function edgeStep(at, size) {
+            if (at < SCROLL_ZONE) {
+                return -Math.ceil(SCROLL_STEP * Math.min(1, (SCROLL_ZONE - at) / SCROLL_ZONE));
+            }
+            if (at > size - SCROLL_ZONE) {
+                return Math.ceil(SCROLL_STEP * Math.min(1, (at - size + SCROLL_ZONE) / SCROLL_ZONE));
+            }
+            return 0;
+        }
+
+        // The block follows the page pixel under the mouse: the mouse's place in the view and
+        // the view's scroll offset, which a drag near the edge changes under a still mouse.
+        function follow(d) {
+            var dx = d.clientX + window.scrollX - d.x;
+            var dy = d.clientY + window.scrollY - d.y;
+            if (!d.moved && Math.abs(dx) < THRESHOLD && Math.abs(dy) < THRESHOLD) {
+                return;
+            }
+            d.moved = true;
+            var fields = FIELDS[d.hit.name];
+            var values = {};
+            if (d.mode === 'move') {
+                values.left = clamp(d.left + dx, limits[fields.left]);
+                values.top = clamp(d.top + dy, limits[fields.top]);
+            } else if (d.mode === 'width') {
+                values.width = clamp(d.width + dx, limits[fields.width]);
+            } else {
+                values.height = clamp(d.height + dy, limits[fields.height]);
+            }
+            show(d, values);
+            if (JSON.stringify(values) !== JSON.stringify(d.last)) {
+                d.last = values;
+                bridge.drag(d.hit.name, values, false);
+            }
+        }
+
+        function scrollNearEdge() {
+            var d = drag;
+            if (!d || !d.moved) {
+                return;
+            }
+            var page = document.scrollingElement || document.documentElement;
+            var stepX = edgeStep(d.clientX, page.clientWidth);
+            var stepY = edgeStep(d.clientY, page.clientHeight);
+            if (stepX === 0 && stepY === 0) {
+                return;
+            }
+            var beforeX = window.scrollX;
+            var beforeY = window.scrollY;
+            window.scrollBy(stepX, stepY);
+            if (window.scrollX === beforeX && window.scrollY === beforeY) {
+                return; // at the page's end
+            }
+            follow(d);
+            d.frame = window.requestAnimationFrame(scrollNearEdge);
+        }
+
         function finish() {
             var d = drag;
             drag = null;
             if (handle) {
                 handle.style.outline = '';
+            }
+            if (d) {
+                window.cancelAnimationFrame(d.frame);
+                d.keeper.remove();
             }
             if (d && d.moved) {
                 bridge.drag(d.hit.name, d.last, true);
@@ -132,11 +213,19 @@
             }
             var style = hit.element.style;
             var title = hit.name === 'title';
+            if (drag) {
+                finish(); // a press without the release of the last drag
+            }
             drag = {
                 hit: hit,
                 mode: modeAt(hit, event.clientX, event.clientY),
-                x: event.pageX,
-                y: event.pageY,
+                // Where the drag began, in page pixels; where the mouse is, in the view's.
+                x: event.clientX + window.scrollX,
+                y: event.clientY + window.scrollY,
+                clientX: event.clientX,
+                clientY: event.clientY,
+                keeper: holdExtent(),
+                frame: 0,
                 left: title ? px(hit.element.dataset.left) : px(style.left),
                 top: title ? px(hit.element.dataset.top) : px(style.top),
                 boxLeft: px(style.left),
@@ -162,25 +251,13 @@
                 finish(); // let go outside the view
                 return;
             }
-            var dx = event.pageX - drag.x;
-            var dy = event.pageY - drag.y;
-            if (!drag.moved && Math.abs(dx) < THRESHOLD && Math.abs(dy) < THRESHOLD) {
-                return;
+            drag.clientX = event.clientX;
+            drag.clientY = event.clientY;
+            follow(drag);
+            if (drag.moved) {
+                window.cancelAnimationFrame(drag.frame);
+                drag.frame = window.requestAnimationFrame(scrollNearEdge);
             }
-            drag.moved = true;
-            var fields = FIELDS[drag.hit.name];
-            var values = {};
-            if (drag.mode === 'move') {
-                values.left = clamp(drag.left + dx, limits[fields.left]);
-                values.top = clamp(drag.top + dy, limits[fields.top]);
-            } else if (drag.mode === 'width') {
-                values.width = clamp(drag.width + dx, limits[fields.width]);
-            } else {
-                values.height = clamp(drag.height + dy, limits[fields.height]);
-            }
-            show(drag, values);
-            drag.last = values;
-            bridge.drag(drag.hit.name, values, false);
             event.preventDefault();
         }, true);
 
