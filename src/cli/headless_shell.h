@@ -27,7 +27,7 @@ public:
     void SetPreviewEnabled(bool) override {}
     void ProcessEvents() override {}
     std::optional<std::filesystem::path> ChoosePicture() override { return std::nullopt; }
-    std::optional<TColor> ChooseColor(TColor) override { return std::nullopt; }
+    std::optional<TColor> ChooseColor(TColor, const std::string&) override { return std::nullopt; }
     std::optional<FontChoice> ChooseFont(const FontChoice&) override { return std::nullopt; }
     std::optional<TColor> PixelUnderCursor() override { return kInvalidColor; }
 

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -26,10 +25,15 @@ const char* const kRecentKey = "projetosRecentes";
 class DesignChangeCommand : public QUndoCommand {
 public:
     DesignChangeCommand(DesignDocument& document, Design before, Design after, QString field,
-                        bool mergeable)
+                        bool mergeable, QString caption)
         : document_(document), before_(std::move(before)), after_(std::move(after)),
           field_(std::move(field)), mergeable_(mergeable) {
-        setText(field_.isEmpty() ? QStringLiteral("alteração") : field_);
+        setText(caption);
+    }
+
+    // An open or a recovery also changes the file the design belongs to.
+    void SetFiles(std::filesystem::path before, std::filesystem::path after) {
+        files_ = {std::move(before), std::move(after)};
     }
 
     int id() const override { return field_.isEmpty() ? -1 : 1; }
@@ -43,12 +47,20 @@ public:
         return true;
     }
 
-    void undo() override { document_.ApplyWithoutRecording(before_); }
+    void undo() override {
+        document_.ApplyWithoutRecording(before_);
+        if (files_) {
+            document_.SetFile(files_->first);
+        }
+    }
 
     void redo() override {
         // The first redo is the change itself, already in the window.
         if (done_) {
             document_.ApplyWithoutRecording(after_);
+            if (files_) {
+                document_.SetFile(files_->second);
+            }
         }
         done_ = true;
     }
@@ -60,6 +72,7 @@ private:
     QString field_;
     bool mergeable_;
     bool done_ = false;
+    std::optional<std::pair<std::filesystem::path, std::filesystem::path>> files_;
 };
 
 DesignDocument::DesignDocument(std::function<Design()> current,
@@ -74,13 +87,20 @@ DesignDocument::DesignDocument(std::function<Design()> current,
 
 DesignDocument::~DesignDocument() = default;
 
+QString DesignDocument::DisplayName() const {
+    if (file_.empty()) {
+        return QStringLiteral("Sem título");
+    }
+    return QFileInfo(QString::fromStdString(file_.string())).completeBaseName();
+}
+
 QString DesignDocument::Caption() const {
     const QString program = QStringLiteral("Pagimar ") + QString::fromLatin1(kVersion);
-    if (file_.empty()) {
+    if (file_.empty() && !modified_) {
         return program;
     }
-    const QString name = QFileInfo(QString::fromStdString(file_.string())).completeBaseName();
-    return name + (modified_ ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") + program;
+    return DisplayName() + (modified_ ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") +
+           program;
 }
 
 void DesignDocument::Changed(const QString& field) {
@@ -92,10 +112,15 @@ void DesignDocument::Changed(const QString& field) {
         return;
     }
     const bool mergeable = !field.isEmpty() && field == openField_;
-    undo_->push(new DesignChangeCommand(*this, last_, now, field, mergeable));
+    undo_->push(new DesignChangeCommand(*this, last_, now, field, mergeable, CaptionOf(field)));
     openField_ = field;
     last_ = std::move(now);
     recoveryTimer_.start(kRecoveryDelayMs);
+}
+
+QString DesignDocument::CaptionOf(const QString& field) const {
+    const QString caption = captionOf_ ? captionOf_(field) : field;
+    return caption.isEmpty() ? QStringLiteral("alteração") : caption;
 }
 
 void DesignDocument::FinishEditing() {
@@ -120,9 +145,13 @@ void DesignDocument::New(const Design& defaults) {
 std::vector<std::string> DesignDocument::Open(const std::filesystem::path& file) {
     DesignReadResult read = ReadDesignFile(file);
     const Design before = last_;
+    const std::filesystem::path fileBefore = file_;
     ApplyWithoutRecording(read.design);
-    // Opening is one step too: undo goes back to the design shown before.
-    undo_->push(new DesignChangeCommand(*this, before, last_, QString(), false));
+    // Opening is one step too: undo goes back to the design shown before, and to its file.
+    auto* step = new DesignChangeCommand(*this, before, last_, QString(), false,
+                                         QStringLiteral("Abrir projeto"));
+    step->SetFiles(fileBefore, file);
+    undo_->push(step);
     MatchFile(file);
     return read.warnings;
 }
@@ -158,22 +187,49 @@ void DesignDocument::AddRecent(const std::filesystem::path& file) {
     QSettings().setValue(kRecentKey, recent);
 }
 
-std::filesystem::path DesignDocument::RecoveryFile() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return std::filesystem::path(folder.toStdString()) / "recuperacao.pagimar";
+int DesignDocument::ClaimOrphans() {
+    std::vector<OrphanCopy> found = recovery_.ClaimOrphans();
+    for (OrphanCopy& orphan : found) {
+        orphans_.push_back(std::move(orphan));
+    }
+    emit stateChanged();
+    return static_cast<int>(orphans_.size());
 }
 
-bool DesignDocument::HasRecovery() const {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(RecoveryFile(), ec);
+const OrphanCopy* DesignDocument::OfferedOrphan() const {
+    return orphans_.empty() ? nullptr : &orphans_.front();
 }
 
 void DesignDocument::Recover() {
-    DesignReadResult read = ReadDesignFile(RecoveryFile());
+    if (orphans_.empty()) {
+        return;
+    }
+    std::filesystem::path origin;
+    // The window's own unsaved work, if any, was settled before (saved or declined).
+    Design design = recovery_.Adopt(orphans_.front(), origin);
+    orphans_.erase(orphans_.begin());
     const Design before = last_;
-    ApplyWithoutRecording(read.design);
-    undo_->push(new DesignChangeCommand(*this, before, last_, QString(), false));
-    file_.clear();
+    const std::filesystem::path fileBefore = file_;
+    ApplyWithoutRecording(design);
+    auto* step = new DesignChangeCommand(*this, before, last_, QString(), false,
+                                         QStringLiteral("Recuperar"));
+    step->SetFiles(fileBefore, origin);
+    undo_->push(step);
+    // Unsaved work of the file it came from: changed until saved.
+    file_ = origin;
+    // No step of this window's history is saved anywhere now.
+    undo_->resetClean();
+    SetModified(true);
+    WriteRecoveryNow();
+    emit stateChanged();
+}
+
+void DesignDocument::DeclineRecovery() {
+    if (orphans_.empty()) {
+        return;
+    }
+    RecoveryCopies::Discard(orphans_.front());
+    orphans_.erase(orphans_.begin());
     emit stateChanged();
 }
 
@@ -182,21 +238,26 @@ void DesignDocument::WriteRecoveryNow() {
     if (!modified_) {
         return;
     }
-    const std::filesystem::path file = RecoveryFile();
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
     try {
-        WriteDesignFile(current_(), file);
+        recovery_.WriteOwn(current_(), file_);
     } catch (const Error&) {
         // A recovery copy that cannot be written must not stop the work; the next change
         // tries again.
     }
 }
 
+void DesignDocument::DiscardChanges() {
+    RemoveRecovery();
+}
+
 void DesignDocument::RemoveRecovery() {
     recoveryTimer_.stop();
-    std::error_code ec;
-    std::filesystem::remove(RecoveryFile(), ec);
+    recovery_.RemoveOwn();
+}
+
+void DesignDocument::SetFile(const std::filesystem::path& file) {
+    file_ = file;
+    emit stateChanged();
 }
 
 void DesignDocument::SetModified(bool modified) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/design.h"
+#include "ui/recovery_copies.h"
 
 #include <QObject>
 #include <QString>
@@ -28,13 +29,19 @@ public:
     ~DesignDocument() override;
 
     QUndoStack* UndoStack() const { return undo_; }
+    // How an undo step names the control that changed ("Título da Página" for "titulopag").
+    void SetCaptionOf(std::function<QString(const QString& field)> captionOf) {
+        captionOf_ = std::move(captionOf);
+    }
 
     // The file the design was opened from or saved to; empty for a new design.
     const std::filesystem::path& File() const { return file_; }
     bool Modified() const { return modified_; }
-    // The caption: "Pagimar 1.4" without a file, "NAME - Pagimar 1.4" with one ("*" after
-    // NAME while changed).
+    // The caption: "NAME - Pagimar 1.4", with "*" after NAME while changed; NAME is "Sem
+    // título" without a file. A new design that is not changed is just "Pagimar 1.4".
     QString Caption() const;
+    // The name questions use for this design: the file's name, or "Sem título".
+    QString DisplayName() const;
 
     // The window's design changed (a control, a picker, a picture). `field` names the
     // control that changed, for merging: changes of one field follow each other as one step
@@ -51,12 +58,24 @@ public:
     QStringList RecentFiles() const;
 
     // ---- recovery ----
-    static std::filesystem::path RecoveryFile();
-    bool HasRecovery() const;
-    // Loads the recovery copy into the window as an unsaved design; throws Error.
+    // This window's own copy of its unsaved work.
+    const std::filesystem::path& RecoveryFile() const { return recovery_.OwnFile(); }
+    bool HasOwnRecovery() const { return recovery_.HasOwnCopy(); }
+    // Looks for copies left by windows that ended without saving and holds them for this
+    // window to offer; returns how many there are.
+    int ClaimOrphans();
+    // The orphan offered now (the newest), or null.
+    const OrphanCopy* OfferedOrphan() const;
+    bool HasRecovery() const { return OfferedOrphan() != nullptr; }
+    // Loads the offered copy into the window as an unsaved design of the file it came from;
+    // the copy becomes this window's own. Throws Error.
     void Recover();
-    // Writes the recovery copy now when there are unsaved changes (on close).
+    // The person declined the offered copy: it is deleted.
+    void DeclineRecovery();
+    // Writes this window's copy now when there are unsaved changes.
     void WriteRecoveryNow();
+    // The person chose to throw this window's unsaved work away: its copy goes.
+    void DiscardChanges();
 
 signals:
     void stateChanged(); // file, modified flag or recent files changed
@@ -68,10 +87,14 @@ private:
     void MatchFile(const std::filesystem::path& file);
     void AddRecent(const std::filesystem::path& file);
     void ApplyWithoutRecording(const Design& design);
+    QString CaptionOf(const QString& field) const;
     void RemoveRecovery();
+    // Undo and redo of an open put back the file the design belonged to.
+    void SetFile(const std::filesystem::path& file);
 
     std::function<Design()> current_;
     std::function<void(const Design&)> apply_;
+    std::function<QString(const QString&)> captionOf_;
     QUndoStack* undo_;
     Design last_;
     QString openField_;
@@ -79,6 +102,8 @@ private:
     bool modified_ = false;
     std::filesystem::path file_;
     QTimer recoveryTimer_;
+    RecoveryCopies recovery_;
+    std::vector<OrphanCopy> orphans_;
     friend class DesignChangeCommand;
 };
 

@@ -1,6 +1,9 @@
 #include "ui/form_table.h"
 
+#include "settings/layout_settings.h"
+
 #include <array>
+#include <utility>
 
 namespace pagimar {
 
@@ -8,16 +11,17 @@ namespace {
 
 using K = ControlKind;
 
-constexpr std::array<const char*, 8> kConfiguracaoOrder = {
-    "titulopag", "ImgTopo", "FonteTitulo", "comfundo", "corbarra", "corimg", "NomeBlog", "SombraBto"};
-constexpr std::array<const char*, 7> kLinksOrder = {"LinkSub", "CorLink", "CorVis",  "VisSub",
+constexpr std::array<const char*, 8> kConfiguracaoOrder = {"titulopag", "ImgTopo",  "FonteTitulo",
+                                                           "comfundo",  "corbarra", "corimg",
+                                                           "NomeBlog",  "SombraBto"};
+constexpr std::array<const char*, 7> kLinksOrder = {"LinkSub", "CorLink",  "CorVis",  "VisSub",
                                                     "FndLnk",  "cortexto", "TextSize"};
 constexpr std::array<const char*, 6> kDimensaoOrder = {"AltMens",   "LarMens",      "AltPerfil",
                                                        "LarPerfil", "Infin_Perfil", "Infin_Mens"};
 constexpr std::array<const char*, 5> kBordasOrder = {"PostsName", "PerfilName", "BordaTipo",
                                                      "BordaCorBto", "Opaco"};
-constexpr std::array<const char*, 9> kPosicaoOrder = {"HorMen", "VerMen",     "HorPerfil",
-                                                      "VerPerfil", "HorTit",  "VerTit",
+constexpr std::array<const char*, 9> kPosicaoOrder = {"HorMen",     "VerMen",    "HorPerfil",
+                                                      "VerPerfil",  "HorTit",    "VerTit",
                                                       "PreviewBtn", "SalvarBtn", "BitBtn1"};
 
 const std::array kPages = {
@@ -87,7 +91,47 @@ const std::array kControls = {
     ControlSpec{4, "BitBtn1", K::kButton, "Sair", {425, 26, 34, 25}},
 };
 
+// The label beside each field, which names it; buttons and boxes carry their own caption.
+constexpr std::pair<std::string_view, const char*> kFieldLabels[] = {
+    {"titulopag", "Label1"}, {"TextSize", "Label16"},  {"AltMens", "Label10"},
+    {"LarMens", "Label11"},  {"AltPerfil", "Label8"},  {"LarPerfil", "Label9"},
+    {"PostsName", "Label2"}, {"PerfilName", "Label3"}, {"Opaco", "Label12"},
+    {"HorMen", "Label6"},    {"VerMen", "Label14"},    {"HorPerfil", "Label13"},
+    {"VerPerfil", "Label7"}, {"HorTit", "Label5"},     {"VerTit", "Label15"},
+    {"ImgTopo", "Label4"},
+};
+
+// Choice boxes show their prompt, not a caption.
+constexpr std::pair<std::string_view, const char*> kChoiceCaptions[] = {
+    {"NomeBlog", kServicePrompt},
+    {"BordaTipo", kBorderPrompt},
+};
+
+const ControlSpec* FindControl(std::string_view name) {
+    for (const ControlSpec& control : kControls) {
+        if (name == control.name) {
+            return &control;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
+
+const char* ControlCaption(std::string_view name) {
+    for (const auto& [field, label] : kFieldLabels) {
+        if (field == name) {
+            return FindControl(label)->caption;
+        }
+    }
+    for (const auto& [box, caption] : kChoiceCaptions) {
+        if (box == name) {
+            return caption;
+        }
+    }
+    const ControlSpec* control = FindControl(name);
+    return control != nullptr ? control->caption : "";
+}
 
 std::span<const PageSpec> FormPages() {
     return kPages;

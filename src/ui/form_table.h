@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <span>
+#include <string_view>
 
 namespace pagimar {
 
@@ -31,5 +32,8 @@ struct PageSpec {
 std::span<const PageSpec> FormPages();
 // Every control in creation order (the order the pages list them).
 std::span<const ControlSpec> FormControls();
+// What the person reads for a control: a field's label ("Título da Página" for "titulopag"),
+// a button's or a box's caption; empty for a name that is no control.
+const char* ControlCaption(std::string_view name);
 
 } // namespace pagimar

@@ -3,6 +3,7 @@
 #include "style/border_style.h"
 #include "ui/browser_view.h"
 #include "ui/design_form.h"
+#include "ui/no_picture_page.h"
 #include "workflow/program.h"
 #include "writers/preview_page.h"
 
@@ -45,6 +46,12 @@ LivePreview::LivePreview(Program& program, DesignForm& form, BrowserView& view, 
     trigger_.setSingleShot(true);
     trigger_.setInterval(0);
     connect(&trigger_, &QTimer::timeout, this, &LivePreview::Trigger);
+    // Any file shown (a preview, the manual) replaces the page of a design without a picture.
+    connect(&view_, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
+        if (url.isLocalFile()) {
+            showingNoPicture_ = false;
+        }
+    });
 }
 
 LivePreview::~LivePreview() {
@@ -87,6 +94,19 @@ void LivePreview::BeforeAction() {
     trigger_.start(kActionPollMs);
 }
 
+void LivePreview::AfterAction() {
+    if (!afterAction_) {
+        return;
+    }
+    afterAction_ = false;
+    // Noted now, with the fields the action wrote with: a change typed right after the
+    // action must still be previewed.
+    NoteActionEnd();
+    if (changed_ && !trigger_.isActive()) {
+        trigger_.start(0);
+    }
+}
+
 void LivePreview::Trigger() {
     // An action is running (its pending-events pass brought us here): it writes the files
     // now; look again once it is over.
@@ -102,7 +122,30 @@ void LivePreview::Trigger() {
         return;
     }
     changed_ = false;
+    if (program_.WorkingPicture().Empty()) {
+        ShowNoPicture();
+        return;
+    }
     scheduler_->Changed();
+}
+
+void LivePreview::ShowNoPicture() {
+    // Only a view that shows a design is kept truthful; the manual stays where it is.
+    const bool showsDesign =
+        showingNoPicture_ || view_.url().fileName() == QLatin1String("preview.html");
+    if (!showsDesign) {
+        return;
+    }
+    const QString page = NoPicturePage(form_.ReadSettings(), program_.style);
+    written_.reset();
+    writtenDesign_.reset();
+    if (showingNoPicture_ && page == noPicturePage_) {
+        return;
+    }
+    noPicturePage_ = page;
+    showingNoPicture_ = true;
+    view_.setHtml(page);
+    emit noPictureShown();
 }
 
 void LivePreview::NoteActionEnd() {

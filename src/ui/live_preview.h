@@ -36,6 +36,11 @@ public:
     // Runs before every action of the program, on the window's thread: stops the run going
     // and waits for its thread, so that the action is the only one writing the files.
     void BeforeAction();
+    // Runs after every action of the program: notes what its files show now.
+    void AfterAction();
+
+    // Whether the view shows the page of a design without a picture.
+    bool ShowingNoPicture() const { return showingNoPicture_; }
 
     // The design the preview's files on disk were last written for (by a run or by the
     // preview action); nothing when unknown.
@@ -53,6 +58,8 @@ signals:
     void previewWritten();
     // A run failed; the text says why.
     void previewFailed(const QString& text);
+    // The view was sent the page of a design without a picture.
+    void noPictureShown();
 
 private:
     // What decides the preview's files: the design, the picture and the folder.
@@ -70,6 +77,7 @@ private:
     void Trigger();
     void NoteActionEnd();
     void RunEnded(const PreviewOutcome& outcome);
+    void ShowNoPicture();
 
     Program& program_;
     DesignForm& form_;
@@ -81,6 +89,8 @@ private:
     bool afterAction_ = false;
     std::optional<WrittenKey> written_;
     std::optional<Design> writtenDesign_;
+    bool showingNoPicture_ = false;
+    QString noPicturePage_;
 };
 
 } // namespace pagimar

@@ -7,14 +7,17 @@
 #include "ui/browser_view.h"
 #include "ui/design_document.h"
 #include "ui/design_form.h"
+#include "ui/status_line.h"
 #include "writers/addresses.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFrame>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -87,17 +90,20 @@ TZuzodored::TZuzodored(QWidget* parent) : QMainWindow(parent) {
 
     setCentralWidget(central);
     statusBar()->setSizeGripEnabled(true);
+    statusLine_ = new StatusLine(statusBar());
+    statusBar()->addWidget(statusLine_, 1);
     setMinimumSize(kWindowMinimumSize);
     move(kWindowPlace);
     resize(kWindowOuterSize);
 
-    shell_ = std::make_unique<QtShell>(*this, *form_, *webBrowser_);
+    shell_ = std::make_unique<QtShell>(*this, *form_, *webBrowser_, *statusLine_);
     program_ = std::make_unique<Program>(*shell_);
     BuildMenu();
     WireButtons();
     FollowViewScroll();
     FollowMouseWithHairLine();
     WireLivePreview();
+    ShowColorSwatches();
     IniciaForm();
 }
 
@@ -186,16 +192,14 @@ void TZuzodored::ExportClick(ExportKind kind) {
             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
         break;
     case ExportKind::kBlogger:
-        target = QFileDialog::getSaveFileName(this, QStringLiteral("Tema do Blogger"),
-                                              QDir(start).filePath("tema-blogger.xml"),
-                                              QStringLiteral("Tema do Blogger (*.xml)"), nullptr,
-                                              QFileDialog::DontUseNativeDialog);
+        target = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Tema do Blogger"), QDir(start).filePath("tema-blogger.xml"),
+            QStringLiteral("Tema do Blogger (*.xml)"), nullptr, QFileDialog::DontUseNativeDialog);
         break;
     case ExportKind::kWordPress:
-        target = QFileDialog::getSaveFileName(this, QStringLiteral("Tema do WordPress"),
-                                              QDir(start).filePath("tema-wordpress.zip"),
-                                              QStringLiteral("Tema do WordPress (*.zip)"), nullptr,
-                                              QFileDialog::DontUseNativeDialog);
+        target = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Tema do WordPress"), QDir(start).filePath("tema-wordpress.zip"),
+            QStringLiteral("Tema do WordPress (*.zip)"), nullptr, QFileDialog::DontUseNativeDialog);
         break;
     }
     if (target.isEmpty()) {
@@ -225,9 +229,11 @@ void TZuzodored::WireButtons() {
         connect(button, &QPushButton::clicked, this, [this, button, action] {
             button->setFocus(Qt::MouseFocusReason);
             (void)(program_.get()->*action)();
-            // A picker or a picture choice is one undo step.
+            // A picker or a picture choice is one undo step, named by its button.
             document_->FinishEditing();
-            document_->Changed();
+            document_->Changed(button->objectName());
+            document_->FinishEditing();
+            ShowColorSwatches();
         });
     }
     connect(form_->Button("BitBtn1"), &QPushButton::clicked, this, &TZuzodored::SairClick);
@@ -237,6 +243,7 @@ void TZuzodored::WireLivePreview() {
     livePreview_ = new LivePreview(*program_, *form_, *webBrowser_, this);
     // Every action of the program stops a preview running off the thread before it starts.
     program_->SetBeforeAction([this] { livePreview_->BeforeAction(); });
+    program_->SetAfterAction([this] { livePreview_->AfterAction(); });
     connect(form_, &DesignForm::valueChanged, livePreview_, [this] { livePreview_->Changed(); });
     // A picker changes the style without touching a control. Connected after the buttons'
     // own actions, so this runs once the action is over.
@@ -244,7 +251,7 @@ void TZuzodored::WireLivePreview() {
         connect(button, &QPushButton::clicked, livePreview_, [this] { livePreview_->Changed(); });
     }
     connect(livePreview_, &LivePreview::previewFailed, this,
-            [this](const QString& text) { statusBar()->showMessage(text); });
+            [this](const QString& text) { statusLine_->Show(text); });
 
     blockDrag_ = new BlockDrag(*webBrowser_, *form_, this);
     contrastPanel_ = new ContrastPanel(statusBar());
@@ -298,7 +305,9 @@ void TZuzodored::WireLivePreview() {
         }
         program_->style.TextHex = hex;
         document_->FinishEditing();
-        document_->Changed();
+        document_->Changed(QStringLiteral("cortexto"));
+        document_->FinishEditing();
+        ShowColorSwatches();
         if (livePreview_->Enabled()) {
             livePreview_->Changed();
         } else {
@@ -319,6 +328,41 @@ void TZuzodored::WireLivePreview() {
             suggest(*findings->suggestion);
         }
     });
+}
+
+void TZuzodored::ShowColorSwatches() {
+    const TStyleState& style = program_->style;
+    auto hex = [](const std::string& text) { return QColor(QString::fromStdString(text)); };
+    auto value = [](TColor color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); };
+    const std::pair<const char*, QColor> swatches[] = {
+        {"corbarra", hex(style.ScrollbarHex)},    {"corimg", hex(style.BackgroundHex)},
+        {"CorLink", hex(style.LinkHex)},          {"FndLnk", hex(style.HoverHex)},
+        {"CorVis", hex(style.VisitedHex)},        {"cortexto", hex(style.TextHex)},
+        {"BordaCorBto", hex(style.BorderHex)},    {"SombraBto", value(style.ShadowColor)},
+        {"FonteTitulo", value(style.TitleColor)},
+    };
+    for (const auto& [name, color] : swatches) {
+        QPushButton* button = form_->Button(name);
+        if (button == nullptr) {
+            continue;
+        }
+        // A strip along the button's lower edge: the caption keeps all of its room.
+        const QString swatchName = QString::fromLatin1(name) + QStringLiteral("Amostra");
+        auto* swatch = button->findChild<QFrame*>(swatchName);
+        if (swatch == nullptr) {
+            swatch = new QFrame(button);
+            swatch->setObjectName(swatchName);
+            swatch->setAttribute(Qt::WA_TransparentForMouseEvents);
+            swatch->setFrameShape(QFrame::NoFrame);
+            swatch->setAutoFillBackground(true);
+            swatch->setGeometry(4, button->height() - 6, button->width() - 8, 3);
+            swatch->show();
+        }
+        QPalette palette = swatch->palette();
+        palette.setColor(QPalette::Window, color.isValid() ? color : QColor(Qt::white));
+        swatch->setPalette(palette);
+        swatch->setToolTip(color.name().toUpper());
+    }
 }
 
 // ---- the window's own operations ----

@@ -16,6 +16,7 @@ namespace pagimar {
 
 class BrowserView;
 class DesignDocument;
+class StatusLine;
 class DesignForm;
 class TRuler;
 
@@ -43,6 +44,8 @@ public:
     // Puts a design into the window: every control, the style, the dialogs' memories and the
     // picture (loaded and previewed when it exists).
     void ApplyDesign(const Design& design);
+    // The status line under the view.
+    StatusLine* statusLine() const { return statusLine_; }
     // Opens a design file as "Abrir projeto..." does, reporting errors in a box; false when
     // it was refused.
     bool OpenDesign(const std::filesystem::path& file);
@@ -65,6 +68,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ApplyDesignValues(const Design& design);
+    // Each colour button shows the colour it chose.
+    void ShowColorSwatches();
     void BuildMenu();
     void BuildProjectMenu(QMenu* arquivo);
     void BuildEditMenu();
@@ -74,7 +80,12 @@ private:
     bool SalvarProjetoClick();
     bool SalvarProjetoComoClick();
     void RecuperarClick();
+    void DescartarRecuperacaoClick();
     void OfferRecovery();
+    void ShowRecoveryOffer();
+    // With unsaved changes, asks "Salvar as alterações em NAME?"; false when the person
+    // cancels (or the save fails), so that nothing is thrown away.
+    bool MaybeKeepChanges();
     void BuildExportMenu(QMenu* arquivo);
     void ExportClick(ExportKind kind);
     void WireButtons();
@@ -91,7 +102,10 @@ private:
     std::unique_ptr<QtShell> shell_;
     std::unique_ptr<Program> program_;
     bool placed_ = false;
+    // Whether the mouse is over the page (between its moves there and its leaving).
+    bool mouseOverView_ = false;
     DesignDocument* document_ = nullptr;
+    StatusLine* statusLine_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QAction* recoverAction_ = nullptr;
 

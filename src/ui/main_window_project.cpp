@@ -1,18 +1,23 @@
 // The window's "Arquivo" project items and "Editar": design files, recovery, undo and redo.
-#include "ui/main_window.h"
-
 #include "common/errors.h"
 #include "common/messages.h"
 #include "ui/design_document.h"
 #include "ui/design_form.h"
+#include "ui/form_table.h"
+#include "ui/main_window.h"
+#include "ui/status_line.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -30,14 +35,21 @@ Design TZuzodored::CurrentDesign() const {
 }
 
 void TZuzodored::ApplyDesign(const Design& design) {
+    ApplyDesignValues(design);
+    ShowColorSwatches();
+    // The view follows whatever the design now is, a design without a picture included.
+    livePreview_->Changed();
+}
+
+void TZuzodored::ApplyDesignValues(const Design& design) {
     form_->WriteSettings(design.settings);
     program_->style = design.style;
     // The dialogs open on the design's own choices.
-    program_->fontDialogFont = FontChoice{design.style.TitleFontName,
-                                          design.style.TitleFontSize > 0
-                                              ? design.style.TitleFontSize
-                                              : program_->fontDialogFont.pointSize,
-                                          design.style.TitleColor};
+    program_->fontDialogFont =
+        FontChoice{design.style.TitleFontName,
+                   design.style.TitleFontSize > 0 ? design.style.TitleFontSize
+                                                  : program_->fontDialogFont.pointSize,
+                   design.style.TitleColor};
     if (design.picture == program_->PictureFile()) {
         return;
     }
@@ -61,6 +73,9 @@ void TZuzodored::BuildProjectMenu(QMenu* arquivo) {
     connect(form_, &DesignForm::valueChanged, document_,
             [this](const QString& field) { document_->Changed(field); });
     connect(qApp, &QApplication::focusChanged, document_, [this] { document_->FinishEditing(); });
+    document_->SetCaptionOf([](const QString& field) {
+        return QString::fromUtf8(ControlCaption(field.toStdString()));
+    });
 
     auto add = [&](const char* name, const QString& caption, auto slot) {
         QAction* action = arquivo->addAction(caption);
@@ -68,11 +83,15 @@ void TZuzodored::BuildProjectMenu(QMenu* arquivo) {
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add("Novo", QStringLiteral("Novo"), [this] { NovoClick(); });
-    add("AbrirProjeto", QStringLiteral("Abrir projeto..."), [this] { AbrirProjetoClick(); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    add("SalvarProjeto", QStringLiteral("Salvar projeto"), [this] { SalvarProjetoClick(); })
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    add("Novo", QStringLiteral("Novo"), [this] {
+        NovoClick();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    add("AbrirProjeto", QStringLiteral("Abrir projeto..."), [this] {
+        AbrirProjetoClick();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    add("SalvarProjeto", QStringLiteral("Salvar projeto"), [this] {
+        SalvarProjetoClick();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     add("SalvarProjetoComo", QStringLiteral("Salvar projeto como..."),
         [this] { SalvarProjetoComoClick(); });
     recentMenu_ = arquivo->addMenu(QStringLiteral("Projetos recentes"));
@@ -85,20 +104,14 @@ void TZuzodored::BuildProjectMenu(QMenu* arquivo) {
 void TZuzodored::BuildEditMenu() {
     QMenu* editar = menuBar()->addMenu(QStringLiteral("Editar"));
     editar->setObjectName(QStringLiteral("Editar"));
+    // The items name the step by the control's label: "Desfazer Título da Página".
     QAction* undo = document_->UndoStack()->createUndoAction(this, QStringLiteral("Desfazer"));
     undo->setObjectName(QStringLiteral("Desfazer"));
-    undo->setText(QStringLiteral("Desfazer"));
     undo->setShortcut(QKeySequence::Undo);
     QAction* redo = document_->UndoStack()->createRedoAction(this, QStringLiteral("Refazer"));
     redo->setObjectName(QStringLiteral("Refazer"));
-    redo->setText(QStringLiteral("Refazer"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                        QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    // The stack would name each step in the item; the items keep their plain captions.
-    connect(document_->UndoStack(), &QUndoStack::indexChanged, this, [undo, redo] {
-        undo->setText(QStringLiteral("Desfazer"));
-        redo->setText(QStringLiteral("Refazer"));
-    });
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     editar->addAction(undo);
     editar->addAction(redo);
 }
@@ -110,15 +123,43 @@ void TZuzodored::UpdateProjectState() {
     for (const QString& file : recent) {
         QAction* item = recentMenu_->addAction(QFileInfo(file).fileName());
         item->setToolTip(file);
-        connect(item, &QAction::triggered, this,
-                [this, file] { OpenDesign(std::filesystem::path(file.toStdString())); });
+        connect(item, &QAction::triggered, this, [this, file] {
+            if (!program_->Busy() && MaybeKeepChanges()) {
+                OpenDesign(std::filesystem::path(file.toStdString()));
+            }
+        });
     }
     recentMenu_->setEnabled(!recent.isEmpty());
-    recoverAction_->setEnabled(document_->HasRecovery() && !document_->Modified());
+    recoverAction_->setEnabled(document_->HasRecovery());
+}
+
+bool TZuzodored::MaybeKeepChanges() {
+    if (!document_->Modified()) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pagimar"),
+                    QStringLiteral("Salvar as alterações em %1?").arg(document_->DisplayName()),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("SalvarAlteracoes"));
+    // Qt's own Portuguese texts are installed at start; these hold without them too.
+    box.button(QMessageBox::Save)->setText(QStringLiteral("Salvar"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Descartar"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SalvarProjetoClick();
+    case QMessageBox::Discard:
+        document_->DiscardChanges();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TZuzodored::NovoClick() {
-    if (program_->Busy()) {
+    if (program_->Busy() || !MaybeKeepChanges()) {
         return;
     }
     document_->New(Design{});
@@ -127,7 +168,7 @@ void TZuzodored::NovoClick() {
 bool TZuzodored::OpenDesign(const std::filesystem::path& file) {
     try {
         for (const std::string& warning : document_->Open(file)) {
-            statusBar()->showMessage(QString::fromStdString(warning));
+            statusLine_->Show(QString::fromStdString(warning));
         }
         return true;
     } catch (...) {
@@ -143,12 +184,12 @@ void TZuzodored::OpenFromCommandLine(const QStringList& arguments) {
 }
 
 void TZuzodored::AbrirProjetoClick() {
-    if (program_->Busy()) {
+    if (program_->Busy() || !MaybeKeepChanges()) {
         return;
     }
-    const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Abrir projeto"), QString(), kDesignFilter, nullptr,
-        QFileDialog::DontUseNativeDialog);
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Abrir projeto"), QString(),
+                                     kDesignFilter, nullptr, QFileDialog::DontUseNativeDialog);
     if (!file.isEmpty()) {
         OpenDesign(std::filesystem::path(file.toStdString()));
     }
@@ -168,10 +209,10 @@ bool TZuzodored::SalvarProjetoClick() {
 }
 
 bool TZuzodored::SalvarProjetoComoClick() {
-    QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Salvar projeto como"),
-        QString::fromStdString(document_->File().string()), kDesignFilter, nullptr,
-        QFileDialog::DontUseNativeDialog);
+    QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Salvar projeto como"),
+                                     QString::fromStdString(document_->File().string()),
+                                     kDesignFilter, nullptr, QFileDialog::DontUseNativeDialog);
     if (file.isEmpty()) {
         return false;
     }
@@ -188,32 +229,86 @@ bool TZuzodored::SalvarProjetoComoClick() {
 }
 
 void TZuzodored::RecuperarClick() {
+    if (!document_->HasRecovery() || program_->Busy() || !MaybeKeepChanges()) {
+        return;
+    }
     try {
         document_->Recover();
-        statusBar()->clearMessage();
-        if (QWidget* offer = statusBar()->findChild<QWidget*>(QStringLiteral("OfertaRecuperar"))) {
-            offer->deleteLater();
-        }
+        ShowRecoveryOffer();
     } catch (...) {
         shell_->ShowError(MessageForException(std::current_exception()));
     }
 }
 
-void TZuzodored::OfferRecovery() {
-    if (!document_->HasRecovery()) {
+void TZuzodored::DescartarRecuperacaoClick() {
+    const OrphanCopy* orphan = document_->OfferedOrphan();
+    if (orphan == nullptr) {
         return;
     }
+    const QString when = QLocale(QLocale::Portuguese, QLocale::Brazil)
+                             .toString(QDateTime::fromMSecsSinceEpoch(orphan->modifiedMs),
+                                       QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QString name =
+        orphan->origin.empty()
+            ? QStringLiteral("Sem título")
+            : QFileInfo(QString::fromStdString(orphan->origin.string())).completeBaseName();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pagimar"),
+                    QStringLiteral("Descartar o projeto não salvo %1, título \"%2\", de %3?\n"
+                                   "Essas alterações serão perdidas.")
+                        .arg(name, orphan->title, when),
+                    QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("DescartarRecuperacao"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Descartar"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Discard) {
+        return;
+    }
+    document_->DeclineRecovery();
+    ShowRecoveryOffer();
+}
+
+void TZuzodored::OfferRecovery() {
+    document_->ClaimOrphans();
+    ShowRecoveryOffer();
+}
+
+void TZuzodored::ShowRecoveryOffer() {
     // The start itself shows the defaults; the unsaved design waits to be asked for.
-    auto* offer = new QPushButton(QStringLiteral("Recuperar o projeto não salvo"), statusBar());
-    offer->setObjectName(QStringLiteral("OfertaRecuperar"));
-    offer->setFlat(true);
-    connect(offer, &QPushButton::clicked, this, &TZuzodored::RecuperarClick);
-    statusBar()->addWidget(offer);
+    QWidget* offer = statusBar()->findChild<QWidget*>(QStringLiteral("OfertaRecuperacao"));
+    const OrphanCopy* orphan = document_->OfferedOrphan();
+    if (orphan == nullptr) {
+        if (offer != nullptr) {
+            statusBar()->removeWidget(offer);
+            offer->deleteLater();
+        }
+        return;
+    }
+    if (offer == nullptr) {
+        offer = new QWidget(statusBar());
+        offer->setObjectName(QStringLiteral("OfertaRecuperacao"));
+        auto* row = new QHBoxLayout(offer);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* take = new QPushButton(QStringLiteral("Recuperar o projeto não salvo"), offer);
+        take->setObjectName(QStringLiteral("OfertaRecuperar"));
+        connect(take, &QPushButton::clicked, this, &TZuzodored::RecuperarClick);
+        auto* decline = new QPushButton(QStringLiteral("Descartar..."), offer);
+        decline->setObjectName(QStringLiteral("OfertaDescartar"));
+        connect(decline, &QPushButton::clicked, this, &TZuzodored::DescartarRecuperacaoClick);
+        row->addWidget(take);
+        row->addWidget(decline);
+        statusBar()->addWidget(offer);
+    }
+    const QString title = orphan->title.isEmpty() ? QStringLiteral("sem título") : orphan->title;
+    offer->setToolTip(QStringLiteral("Trabalho não salvo: \"%1\"").arg(title));
+    offer->show();
 }
 
 void TZuzodored::closeEvent(QCloseEvent* event) {
-    // Closing stays immediate; unsaved changes wait in the recovery copy.
-    document_->WriteRecoveryNow();
+    if (program_->Busy() || !MaybeKeepChanges()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 

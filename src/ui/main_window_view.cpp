@@ -29,7 +29,7 @@ void TZuzodored::FollowMouseWithHairLine() {
     // over the page (a wheel turn, a key), the line comes back under it at once.
     connect(ruler_, &TRuler::HairLinePosChanged, this, [this](int pos) {
         QWidget* proxy = webBrowser_->focusProxy();
-        if (pos != -1 || proxy == nullptr || !proxy->isVisible()) {
+        if (pos != -1 || !mouseOverView_ || proxy == nullptr || !proxy->isVisible()) {
             return;
         }
         const QPoint mouse = QCursor::pos();
@@ -56,6 +56,7 @@ bool TZuzodored::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
         case QEvent::MouseMove: {
             const auto* move = static_cast<QMouseEvent*>(event);
+            mouseOverView_ = true;
             // The ruler lies over the view's columns, so the mouse's x in the ruler is the
             // view's pixel under it; the ruler's numbers carry the scroll offset, so the line
             // names the page's pixel.
@@ -63,6 +64,7 @@ bool TZuzodored::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::Leave:
+            mouseOverView_ = false;
             ruler_->SetHairLinePos(-1);
             break;
         default:

@@ -4,6 +4,7 @@
 #include "ui/browser_view.h"
 #include "ui/design_form.h"
 #include "ui/open_picture_dialog.h"
+#include "ui/status_line.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -33,6 +34,9 @@ const QString kEditorProgram = QStringLiteral("notepad");
 #else
 const QString kEditorProgram = QStringLiteral("xdg-open");
 #endif
+
+constexpr const char* kPickingHint =
+    "Clique na cor desejada ou aponte para ela e pressione Enter; Esc cancela";
 
 QColor ToQColor(TColor color) {
     return QColor(RedOf(color), GreenOf(color), BlueOf(color));
@@ -82,8 +86,8 @@ QString DisplayText(const std::string& text) {
     return shown;
 }
 
-QtShell::QtShell(QMainWindow& window, DesignForm& form, BrowserView& view)
-    : window_(window), form_(form), view_(view),
+QtShell::QtShell(QMainWindow& window, DesignForm& form, BrowserView& view, StatusLine& status)
+    : window_(window), form_(form), view_(view), status_(&status),
       startProcess_([&window](const QString& program, const QStringList& args,
                               std::function<void(bool)> finished) {
           return StartWatched(&window, program, args, std::move(finished));
@@ -141,9 +145,9 @@ std::optional<std::filesystem::path> QtShell::ChoosePicture() {
     return std::filesystem::path(lastPicture_.toStdString());
 }
 
-std::optional<TColor> QtShell::ChooseColor(TColor initial) {
-    const QColor chosen =
-        QColorDialog::getColor(ToQColor(initial), &window_, QStringLiteral("Cor"));
+std::optional<TColor> QtShell::ChooseColor(TColor initial, const std::string& element) {
+    const QString title = element.empty() ? QStringLiteral("Cor") : QString::fromStdString(element);
+    const QColor chosen = QColorDialog::getColor(ToQColor(initial), &window_, title);
     if (!chosen.isValid()) {
         return std::nullopt;
     }
@@ -166,8 +170,8 @@ std::optional<FontChoice> QtShell::ChooseFont(const FontChoice& initial) {
                            : static_cast<int>(std::lround(font.pixelSize() * 72.0 / 96.0));
     // Qt's font dialog has no colour; the title's colour is asked right after it, starting
     // on the colour the title has now. Cancelling it keeps that colour and the new font.
-    const QColor color = QColorDialog::getColor(ToQColor(initial.color), &window_,
-                                                QStringLiteral("Cor do Título"));
+    const QColor color =
+        QColorDialog::getColor(ToQColor(initial.color), &window_, QStringLiteral("Cor do Título"));
     choice.color = color.isValid() ? FromQColor(color) : initial.color;
     return choice;
 }
@@ -198,16 +202,29 @@ std::optional<TColor> QtShell::PixelUnderCursor() {
         QEventLoop loop;
 
         bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::MouseButtonRelease ||
+                event->type() == QEvent::MouseButtonDblClick) {
+                // The press was the pick: its release must reach nothing either.
+                return qobject_cast<QWidget*>(watched) != nullptr;
+            }
             if (event->type() == QEvent::MouseButtonPress) {
                 auto* widget = qobject_cast<QWidget*>(watched);
                 const auto* mouse = static_cast<QMouseEvent*>(event);
-                if (mouse->button() != Qt::LeftButton || widget == nullptr ||
-                    (widget != &view_ && !view_.isAncestorOf(widget))) {
+                if (widget == nullptr) {
                     return false;
                 }
-                const QPoint at = view_.mapFromGlobal(mouse->globalPosition().toPoint());
-                const QImage pixel = view_.grab(QRect(at, QSize(1, 1))).toImage();
-                color = pixel.isNull() ? kInvalidColor : FromQColor(pixel.pixelColor(0, 0));
+                if (mouse->button() != Qt::LeftButton) {
+                    return true;
+                }
+                const QPoint global = mouse->globalPosition().toPoint();
+                if (widget == &view_ || view_.isAncestorOf(widget)) {
+                    const QPoint at = view_.mapFromGlobal(global);
+                    const QImage pixel = view_.grab(QRect(at, QSize(1, 1))).toImage();
+                    color = pixel.isNull() ? kInvalidColor : FromQColor(pixel.pixelColor(0, 0));
+                } else {
+                    // Anywhere else the colour is the screen's, as Enter takes it.
+                    color = DesktopColor(global.x(), global.y());
+                }
                 loop.quit();
                 return true;
             }
@@ -238,7 +255,10 @@ std::optional<TColor> QtShell::PixelUnderCursor() {
     QObject::connect(&view_, &QObject::destroyed, &pick.loop, &QEventLoop::quit);
     qApp->installEventFilter(&pick);
     QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+    const QString said = status_->Text();
+    status_->Show(QString::fromUtf8(kPickingHint));
     pick.loop.exec();
+    status_->Show(said);
     QGuiApplication::restoreOverrideCursor();
     qApp->removeEventFilter(&pick);
     return pick.color;
@@ -265,7 +285,15 @@ void QtShell::SetInputEnabled(bool enabled) {
 }
 
 void QtShell::ShowStatus(const std::string& text) {
-    window_.statusBar()->showMessage(QString::fromStdString(text));
+    status_->Show(QString::fromStdString(text));
+}
+
+void QtShell::ShowExported(const std::string& text, const std::filesystem::path& shown) {
+    status_->ShowWithOpen(QString::fromStdString(text), QString::fromStdString(shown.string()));
+}
+
+void QtShell::ClearStatus() {
+    status_->Clear();
 }
 
 } // namespace pagimar

@@ -12,6 +12,7 @@ namespace pagimar {
 
 class BrowserView;
 class DesignForm;
+class StatusLine;
 
 // The Shell of the window: Qt's message boxes and dialogs, the browser view, the text
 // editor, the screen pixel and the busy state.
@@ -23,7 +24,7 @@ public:
     using ProcessStarter = std::function<bool(const QString& program, const QStringList& args,
                                               std::function<void(bool ok)> finished)>;
 
-    QtShell(QMainWindow& window, DesignForm& form, BrowserView& view);
+    QtShell(QMainWindow& window, DesignForm& form, BrowserView& view, StatusLine& status);
 
     void SetProcessStarter(ProcessStarter starter) { startProcess_ = std::move(starter); }
 
@@ -35,12 +36,15 @@ public:
     void SetPreviewEnabled(bool enabled) override;
     void ProcessEvents() override;
     std::optional<std::filesystem::path> ChoosePicture() override;
-    std::optional<TColor> ChooseColor(TColor initial) override;
+    std::optional<TColor> ChooseColor(TColor initial, const std::string& element) override;
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
     std::optional<TColor> PixelUnderCursor() override;
     void SetBusy(bool busy) override;
     void SetInputEnabled(bool enabled) override;
     void ShowStatus(const std::string& text) override;
+    void ShowExported(const std::string& text, const std::filesystem::path& shown) override;
+    void ClearStatus() override;
+    StatusLine& Status() { return *status_; }
 
     // The colour of the screen pixel at (x, y); kInvalidColor when it cannot be read.
     static TColor DesktopColor(int x, int y);
@@ -49,6 +53,7 @@ private:
     QMainWindow& window_;
     DesignForm& form_;
     BrowserView& view_;
+    StatusLine* status_;
     ProcessStarter startProcess_;
     int busyDepth_ = 0;
     QString lastPicture_;

@@ -110,6 +110,8 @@ bool Program::RunAction(const std::function<void()>& action) {
         beforeAction_();
     }
     written_.clear();
+    // What the last action said is old news once another starts.
+    shell_.ClearStatus();
     shell_.SetInputEnabled(false);
     bool done = false;
     try {
@@ -119,6 +121,9 @@ bool Program::RunAction(const std::function<void()>& action) {
         shell_.ShowError(MessageForException(std::current_exception()));
     }
     shell_.SetInputEnabled(true);
+    if (afterAction_) {
+        afterAction_();
+    }
     return done;
 }
 
@@ -175,6 +180,7 @@ void Program::RefuseOutputNames(const std::filesystem::path& picture,
 void Program::LoadAndPreview(const std::filesystem::path& file) {
     BusyCursor busy(shell_);
     const std::filesystem::path folder = AbsoluteFolderOf(file);
+    const std::filesystem::path images = folder / "images";
     RefuseOutputNames(file, folder);
     // Decode into a new picture first: a file that cannot be decoded leaves the earlier
     // picture, the folders and the files as they were. The first preview's pictures are
@@ -189,41 +195,47 @@ void Program::LoadAndPreview(const std::filesystem::path& file) {
     }
     shell_.ProcessEvents();
 
+    // The first preview: Preview() with the pictures made above. The choice is taken only
+    // once its files are written: a folder that refuses them leaves the design on the picture
+    // it had.
+    EnsureFolder(images);
+    auto processEvents = [this] { shell_.ProcessEvents(); };
+    std::vector<std::filesystem::path> pictures =
+        WriteEncodedPictures(loaded.pictures, images, processEvents);
+    written_.insert(written_.end(), pictures.begin(), pictures.end());
+    const std::string border = TipoBorda(settings.BordaTipo, style.BorderStyle);
+    TStyleState withBorder = style;
+    withBorder.BorderStyle = border;
+    CriarPagina(PageMode::kPreview, PageInputs{settings, withBorder}, folder.string(),
+                processEvents);
+    written_.push_back(PreviewPagePath(folder.string()));
+
     workingPicture_ = std::move(loaded.loaded.picture);
     pictureFile_ = file;
     outputFolder_ = folder;
-    imagesFolder_ = folder / "images";
-    if (loaded.loaded.incomplete) {
+    imagesFolder_ = images;
+    style.BorderStyle = border;
+    // Told once per picture file, not again when an undo or a redo brings it back.
+    if (loaded.loaded.incomplete && warnedIncomplete_.insert(ForView(file)).second) {
         shell_.ShowWarning(IncompletePictureMessage(file));
     }
-    EnsureImagesFolder();
-    // The first preview: Preview() with the pictures made above.
-    auto processEvents = [this] { shell_.ProcessEvents(); };
-    std::vector<std::filesystem::path> pictures =
-        WriteEncodedPictures(loaded.pictures, imagesFolder_, processEvents);
-    written_.insert(written_.end(), pictures.begin(), pictures.end());
-    style.BorderStyle = TipoBorda(settings.BordaTipo, style.BorderStyle);
-    CriarPagina(PageMode::kPreview, PageInputs{settings, style}, outputFolder_.string(),
-                processEvents);
-    written_.push_back(PreviewPagePath(outputFolder_.string()));
     shell_.ShowPage(ForView(PreviewPagePath(outputFolder_.string())));
 }
 
-void Program::EnsureImagesFolder() {
+void Program::EnsureFolder(const std::filesystem::path& folder) {
     std::error_code ec;
-    if (std::filesystem::is_directory(imagesFolder_, ec)) {
+    if (std::filesystem::is_directory(folder, ec)) {
         return;
     }
-    if (!std::filesystem::create_directory(imagesFolder_, ec) || ec) {
-        throw FileError(FileAction::kCreateFolder, imagesFolder_, ec ? ec.value() : EEXIST);
+    if (!std::filesystem::create_directory(folder, ec) || ec) {
+        throw FileError(FileAction::kCreateFolder, folder, ec ? ec.value() : EEXIST);
     }
 }
 
 void Program::ExportPictures(const TLayoutSettings& settings) {
-    EnsureImagesFolder();
-    std::vector<std::filesystem::path> files =
-        EscreveImg(workingPicture_, settings, style, imagesFolder_,
-                   [this] { shell_.ProcessEvents(); });
+    EnsureFolder(imagesFolder_);
+    std::vector<std::filesystem::path> files = EscreveImg(
+        workingPicture_, settings, style, imagesFolder_, [this] { shell_.ProcessEvents(); });
     written_.insert(written_.end(), files.begin(), files.end());
 }
 
@@ -244,7 +256,8 @@ void Program::Preview() {
     auto processEvents = [this] { shell_.ProcessEvents(); };
     ExportPictures(settings);
     style.BorderStyle = TipoBorda(settings.BordaTipo, style.BorderStyle);
-    CriarPagina(PageMode::kPreview, PageInputs{settings, style}, outputFolder_.string(), processEvents);
+    CriarPagina(PageMode::kPreview, PageInputs{settings, style}, outputFolder_.string(),
+                processEvents);
     written_.push_back(PreviewPagePath(outputFolder_.string()));
     shell_.ShowPage(ForView(PreviewPagePath(outputFolder_.string())));
 }
@@ -275,15 +288,15 @@ void Program::Save() {
     const std::filesystem::path templatePath = outputFolder_ / templateFileName_;
     SaveLineList(lines, templatePath);
     written_.push_back(templatePath);
-    CriarPagina(PageMode::kIndex, inputs, outputFolder_.string(), [this] { shell_.ProcessEvents(); });
+    CriarPagina(PageMode::kIndex, inputs, outputFolder_.string(),
+                [this] { shell_.ProcessEvents(); });
     written_.push_back(PreviewPagePath(outputFolder_.string()));
     shell_.ShowPage(ForView(PreviewPagePath(outputFolder_.string())));
-    shell_.ShowStatus(SavedStatusMessage(ForView(templatePath),
-                                         imagesFolder_.empty() ? imagesFolder_
-                                                               : ForView(imagesFolder_)));
+    shell_.ShowStatus(SavedStatusMessage(
+        ForView(templatePath), imagesFolder_.empty() ? imagesFolder_ : ForView(imagesFolder_)));
     shell_.OpenInEditor(ForView(templatePath));
-    workingPicture_.Clear();
-    shell_.SetPreviewEnabled(false);
+    // The picture stays chosen: the preview, the automatic preview and the exports go on
+    // with it after a save.
 }
 
 // ---- modern exports ----
@@ -323,54 +336,54 @@ bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target)
             written_.push_back(target);
             break;
         }
-        shell_.ShowStatus(ExportedStatusMessage(ForView(target)));
-        if (kind == ExportKind::kSite) {
-            shell_.ShowPage(ForView(target / "index.html"));
-        }
+        // The view keeps showing the design; the status line says where the export went.
+        shell_.ShowExported(ExportedStatusMessage(ForView(target)),
+                            kind == ExportKind::kSite ? ForView(target / "index.html")
+                                                      : ForView(target));
     });
 }
 
 // ---- pickers ----
 
-std::optional<TColor> Program::RunColorDialog() {
+std::optional<TColor> Program::RunColorDialog(const char* element) {
     // One dialog serves every colour button: it opens on the colour chosen last with any.
-    std::optional<TColor> color = shell_.ChooseColor(colorDialogColor);
+    std::optional<TColor> color = shell_.ChooseColor(colorDialogColor, element);
     if (color) {
         colorDialogColor = *color;
     }
     return color;
 }
 
-bool Program::ChooseColorText(std::string& target) {
-    return RunAction([this, &target] {
-        if (std::optional<TColor> color = RunColorDialog()) {
+bool Program::ChooseColorText(std::string& target, const char* element) {
+    return RunAction([this, &target, element] {
+        if (std::optional<TColor> color = RunColorDialog(element)) {
             target = ColorToHex(*color);
         }
     });
 }
 
 bool Program::cortextoClick() {
-    return ChooseColorText(style.TextHex);
+    return ChooseColorText(style.TextHex, "Cor do Texto");
 }
 bool Program::corbarraClick() {
-    return ChooseColorText(style.ScrollbarHex);
+    return ChooseColorText(style.ScrollbarHex, "Cor da Barra de Rolagem");
 }
 bool Program::CorLinkClick() {
-    return ChooseColorText(style.LinkHex);
+    return ChooseColorText(style.LinkHex, "Cor dos Links");
 }
 bool Program::CorVisClick() {
-    return ChooseColorText(style.VisitedHex);
+    return ChooseColorText(style.VisitedHex, "Cor Visitado");
 }
 bool Program::FndLnkClick() {
-    return ChooseColorText(style.HoverHex);
+    return ChooseColorText(style.HoverHex, "Fundo Pairado");
 }
 bool Program::BordaCorBtoClick() {
-    return ChooseColorText(style.BorderHex);
+    return ChooseColorText(style.BorderHex, "Cor da Borda");
 }
 
 bool Program::SombraBtoClick() {
     return RunAction([this] {
-        if (std::optional<TColor> color = RunColorDialog()) {
+        if (std::optional<TColor> color = RunColorDialog("Cor da Sombra")) {
             style.ShadowColor = *color;
         }
     });

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,18 +84,23 @@ public:
     // Runs before every action, on the window's thread: lets a background preview finish or
     // stop first, so that no two runs ever write the same files at once.
     void SetBeforeAction(std::function<void()> hook) { beforeAction_ = std::move(hook); }
+    // Runs after every action that was not refused, on the window's thread, once its files
+    // are written (or it failed): what the files now show is known at once, before any later
+    // change of the fields.
+    void SetAfterAction(std::function<void()> hook) { afterAction_ = std::move(hook); }
 
     // Runs `action` as one action: refused while another runs; an error that escapes it is
     // shown through the shell's error box. Returns false when refused or when it failed.
     bool RunAction(const std::function<void()>& action);
 
 private:
-    std::optional<TColor> RunColorDialog();
-    bool ChooseColorText(std::string& target);
+    // `element` names what the colour is for, in the dialog's title.
+    std::optional<TColor> RunColorDialog(const char* element);
+    bool ChooseColorText(std::string& target, const char* element);
     void LoadAndPreview(const std::filesystem::path& file);
     void RefuseOutputNames(const std::filesystem::path& picture,
                            const std::filesystem::path& folder) const;
-    void EnsureImagesFolder();
+    static void EnsureFolder(const std::filesystem::path& folder);
     void ExportPictures(const TLayoutSettings& settings);
     void Preview();
     void Save();
@@ -110,6 +116,8 @@ private:
     std::vector<std::filesystem::path> written_;
     bool busy_ = false;
     std::function<void()> beforeAction_;
+    std::function<void()> afterAction_;
+    std::set<std::filesystem::path> warnedIncomplete_;
 };
 
 constexpr const char* kNoPictureMessage = "Selecione a imagem do Template";

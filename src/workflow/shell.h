@@ -37,8 +37,9 @@ public:
     virtual void ProcessEvents() = 0;
     // The open-picture dialog: an existing file, or nothing when cancelled.
     virtual std::optional<std::filesystem::path> ChoosePicture() = 0;
-    // The colour dialog, opened on `initial`: the chosen colour, or nothing when cancelled.
-    virtual std::optional<TColor> ChooseColor(TColor initial) = 0;
+    // The colour dialog, opened on `initial`, its title naming the `element` coloured ("Cor do
+    // Texto"): the chosen colour, or nothing when cancelled.
+    virtual std::optional<TColor> ChooseColor(TColor initial, const std::string& element) = 0;
     // The font dialog, opened on `initial`: the chosen font, or nothing when cancelled.
     virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) = 0;
     // The colour of the pixel the person points at once the notice is closed; kInvalidColor
@@ -54,6 +55,13 @@ public:
     virtual void SetInputEnabled(bool enabled) { (void)enabled; }
     // A short line about what an action did (the files a save wrote); not modal.
     virtual void ShowStatus(const std::string& text) { (void)text; }
+    // Where an export went: the status line, and a way to open `shown` for the person.
+    virtual void ShowExported(const std::string& text, const std::filesystem::path& shown) {
+        (void)shown;
+        ShowStatus(text);
+    }
+    // The last status line is out of date (a new action starts).
+    virtual void ClearStatus() {}
 };
 
 } // namespace pagimar

@@ -23,12 +23,14 @@ public:
     std::vector<std::string> informations;
     std::vector<std::string> warnings;
     std::vector<std::string> statuses;
+    std::vector<std::filesystem::path> exportsShown;
     // Runs in every pending-events pass: stands for a click the person makes meanwhile.
     std::function<void()> duringEvents;
     bool inputEnabled = true;
     std::vector<std::filesystem::path> pagesShown;
     std::vector<std::filesystem::path> editorFiles;
     std::vector<TColor> colorDialogOpenedOn;
+    std::vector<std::string> colorDialogElements;
     std::vector<FontChoice> fontDialogOpenedOn;
     bool previewEnabled = true;
     int eventPasses = 0;
@@ -48,12 +50,15 @@ public:
     }
     void ShowWarning(const std::string& text) override { warnings.push_back(text); }
     void ShowStatus(const std::string& text) override { statuses.push_back(text); }
-    void SetInputEnabled(bool enabled) override { inputEnabled = enabled; }
-    std::optional<std::filesystem::path> ChoosePicture() override {
-        return Next(pictureAnswers);
+    void ShowExported(const std::string& text, const std::filesystem::path& shown) override {
+        statuses.push_back(text);
+        exportsShown.push_back(shown);
     }
-    std::optional<TColor> ChooseColor(TColor initial) override {
+    void SetInputEnabled(bool enabled) override { inputEnabled = enabled; }
+    std::optional<std::filesystem::path> ChoosePicture() override { return Next(pictureAnswers); }
+    std::optional<TColor> ChooseColor(TColor initial, const std::string& element) override {
         colorDialogOpenedOn.push_back(initial);
+        colorDialogElements.push_back(element);
         return Next(colorAnswers);
     }
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override {

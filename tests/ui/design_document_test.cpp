@@ -73,7 +73,7 @@ void DesignDocumentTest::initTestCase() {
 }
 
 void DesignDocumentTest::init() {
-    std::filesystem::remove(DesignDocument::RecoveryFile());
+    std::filesystem::remove_all(pagimar::RecoveryCopies::Folder());
     folder_ = std::make_unique<QTemporaryDir>();
     savedCurrent_ = QDir::currentPath();
     QDir::setCurrent(folder_->path());
@@ -82,7 +82,7 @@ void DesignDocumentTest::init() {
 
 void DesignDocumentTest::cleanup() {
     window_.reset();
-    std::filesystem::remove(DesignDocument::RecoveryFile());
+    std::filesystem::remove_all(pagimar::RecoveryCopies::Folder());
     QDir::setCurrent(savedCurrent_);
     folder_.reset();
 }
@@ -193,20 +193,27 @@ void DesignDocumentTest::typingInOneFieldIsOneStep() {
 }
 
 void DesignDocumentTest::recoveryCopyIsWrittenAndOfferedAtTheNextStart() {
-    QVERIFY(!window_->document()->HasRecovery());
+    QVERIFY(!window_->document()->HasOwnRecovery());
     Control<QLineEdit>("titulopag")->setText("Não quero perder isto");
-    QTRY_VERIFY_WITH_TIMEOUT(window_->document()->HasRecovery(), 5000);
-    window_->close();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->document()->HasOwnRecovery(), 5000);
+    // The window goes without being closed (its process would have died): its copy stays.
+    window_.reset();
 
     NewWindow();
-    // The start shows the defaults and offers the unsaved design.
+    // The start shows the defaults and offers the unsaved design with a button.
     QCOMPARE(Control<QLineEdit>("titulopag")->text(), QString("Meu Blog"));
     auto* offer = window_->statusBar()->findChild<QPushButton*>("OfertaRecuperar");
     QVERIFY(offer != nullptr);
+    QTRY_VERIFY(offer->isVisible());
     QVERIFY(window_->findChild<QAction*>("Recuperar")->isEnabled());
-    offer->click();
+    QTest::mouseClick(offer, Qt::LeftButton);
     QCOMPARE(Control<QLineEdit>("titulopag")->text(), QString("Não quero perder isto"));
     QVERIFY(window_->document()->Modified());
+    QCOMPARE(window_->windowTitle(), QString("Sem título* - Pagimar 1.4"));
+    // The work is now this window's own copy, and nothing more is offered.
+    QVERIFY(window_->document()->HasOwnRecovery());
+    QVERIFY(!window_->document()->HasRecovery());
+    QTRY_VERIFY(window_->statusBar()->findChild<QPushButton*>("OfertaRecuperar") == nullptr);
 }
 
 int main(int argc, char* argv[]) {

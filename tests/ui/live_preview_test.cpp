@@ -245,7 +245,7 @@ void LivePreviewTest::nothingIsPreviewedWithoutAPicture() {
     QCOMPARE(Live()->RunsStarted(), 0);
     QVERIFY(!QFile::exists(PreviewFile()));
 
-    // Nor after a save emptied the picture.
+    // A save keeps the picture: the preview goes on following the fields.
     QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
     window_->form()->findChild<QComboBox*>("NomeBlog")->setCurrentIndex(1);
     QVERIFY(window_->program().SalvarBtnClick());
@@ -253,7 +253,8 @@ void LivePreviewTest::nothingIsPreviewedWithoutAPicture() {
     const int afterSave = Live()->RunsStarted();
     Control<QLineEdit>("titulopag")->setText("Depois de salvar");
     QVERIFY(Settle());
-    QCOMPARE(Live()->RunsStarted(), afterSave);
+    QCOMPARE(Live()->RunsStarted(), afterSave + 1);
+    QVERIFY(ViewShowsTitle("Depois de salvar"));
 }
 
 void LivePreviewTest::turnedOffInTheMenuAndKeptForTheNextStart() {

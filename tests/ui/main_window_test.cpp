@@ -4,6 +4,7 @@
 #include "ui/main_window.h"
 #include "ui/number_field_edit.h"
 #include "ui/open_picture_dialog.h"
+#include "ui/status_line.h"
 #include "window_test_support.h"
 #include "writers/addresses.h"
 
@@ -656,19 +657,16 @@ void MainWindowTest::saveWritesTemplateAndStartsEditor() {
     QCOMPARE(started_.size(), 1);
     QCOMPARE(started_[0].first, QString("xdg-open"));
     QCOMPARE(started_[0].second, QStringList{QDir::toNativeSeparators(templateFile)});
-    QVERIFY(!Control<QPushButton>("PreviewBtn")->isEnabled());
-    QVERIFY(window_->program().WorkingPicture().Empty());
+    // The picture stays chosen: previews and exports go on after a save.
+    QVERIFY(Control<QPushButton>("PreviewBtn")->isEnabled());
+    QVERIFY(!window_->program().WorkingPicture().Empty());
     // The status bar says what was written and where the pictures to upload are.
-    const QString status = window_->statusBar()->currentMessage();
+    const QString status = window_->statusLine()->Text();
     QVERIFY2(status.contains(templateFile), qPrintable(status));
     QVERIFY2(status.contains(folder_->filePath("images")), qPrintable(status));
     // The view shows the page rewritten without measuring marks.
     QVERIFY(WaitForLoad(loaded, "preview.html"));
     QCOMPARE(RunScript("document.body.innerText.indexOf('100px') >= 0").toBool(), false);
-
-    // The next picture choice enables the preview again.
-    QVERIFY(ChoosePictureThroughDialog(WriteLayoutPicture(folder_->path())));
-    QVERIFY(Control<QPushButton>("PreviewBtn")->isEnabled());
 }
 
 void MainWindowTest::colorDialogReopensOnLastColor() {

@@ -6,6 +6,7 @@
 #include "ui/main_window.h"
 #include "ui/number_field_edit.h"
 #include "ui/open_picture_dialog.h"
+#include "ui/status_line.h"
 #include "ui/translations.h"
 #include "window_test_support.h"
 
@@ -62,7 +63,7 @@ private slots:
     void editorThatFailsIsTold();
     void heightFieldsFollowInfiniteHeight();
     void windowKeepsEveryControlVisible();
-    void exportRefusesWithoutPictureThenOpensTheStandardsPage();
+    void exportRefusesWithoutPictureThenOffersTheStandardsPage();
     void switchingPagesKeepsTheViewWhereItWas();
     void hairLineFollowsTheMouseOverAScrolledPage();
     void openDialogPreviewsAPreselectedOrTypedFile();
@@ -230,7 +231,7 @@ void WindowRulesTest::windowKeepsEveryControlVisible() {
     }
 }
 
-void WindowRulesTest::exportRefusesWithoutPictureThenOpensTheStandardsPage() {
+void WindowRulesTest::exportRefusesWithoutPictureThenOffersTheStandardsPage() {
     QString seen;
     QTimer::singleShot(0, this, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -242,12 +243,27 @@ void WindowRulesTest::exportRefusesWithoutPictureThenOpensTheStandardsPage() {
     QCOMPARE(seen, QString("Selecione a imagem do Template"));
 
     QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 640, 480)));
-    QSignalSpy loaded(window_->webBrowser(), &QWebEngineView::loadFinished);
+    const QUrl preview = window_->webBrowser()->url();
     const QString site = folder_->filePath("site");
     QVERIFY(window_->program().ExportDesign(pagimar::ExportKind::kSite, site.toStdString()));
+    // The view goes on showing the design; the status line says where the page went and
+    // offers it to the desktop's browser (a double stands in for that browser).
+    QCOMPARE(window_->webBrowser()->url(), preview);
+    QVERIFY(window_->statusLine()->Text().contains(site));
+    QList<QUrl> opened;
+    window_->statusLine()->SetUrlOpener([&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    auto* open = window_->statusLine()->findChild<QPushButton*>("AbrirNoNavegador");
+    QVERIFY(open != nullptr && open->isVisible());
+    QCOMPARE(open->text(), QString("Abrir no navegador"));
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(site + "/index.html")});
+    // What the browser is given shows the picture whole.
+    QSignalSpy loaded(window_->webBrowser(), &QWebEngineView::loadFinished);
+    window_->webBrowser()->load(opened.front());
     QVERIFY(loaded.wait(60000));
-    QCOMPARE(window_->webBrowser()->url().toLocalFile(), site + "/index.html");
-    QVERIFY(window_->statusBar()->currentMessage().contains(site));
     QCOMPARE(RunScript("document.querySelector('img.pagimar-titulo').naturalWidth").toInt(), 640);
 }
 

@@ -46,8 +46,9 @@ TEST_F(ActionRulesTest, AClickDuringAPreviewIsRefusedAndTheFilesAreTheLastComple
     }
     EXPECT_TRUE(shell.errors.empty());
     EXPECT_FALSE(fs::exists(dir / "blogger.txt"));
-    EXPECT_EQ(ReadFileBytes(dir / "preview.html"),
-              EncodeLineList(BuildPreviewPage(PageMode::kPreview, {shell.settings, program.style})));
+    EXPECT_EQ(
+        ReadFileBytes(dir / "preview.html"),
+        EncodeLineList(BuildPreviewPage(PageMode::kPreview, {shell.settings, program.style})));
     EXPECT_TRUE(shell.inputEnabled);
 
     // The save, clicked again once the preview is over, runs and its page is the last.
@@ -156,6 +157,26 @@ TEST_F(ActionRulesTest, ATruncatedJpegLoadsWithAWarning) {
     // A whole picture gives no warning.
     EXPECT_TRUE(ChoosePicture(dir / "whole.jpg"));
     EXPECT_EQ(shell.warnings.size(), 1u);
+    // The cut picture again (an undo brings it back): it was told once, that is enough.
+    EXPECT_TRUE(program.LoadPictureFile(dir / "cut.jpg"));
+    EXPECT_EQ(shell.warnings.size(), 1u);
+}
+
+TEST_F(ActionRulesTest, ARefusedPictureChoiceLeavesTheDesignOnItsPicture) {
+    const fs::path first = MakeLayoutPicture(dir.path(), "first.jpg", 200, 150);
+    ASSERT_TRUE(ChoosePicture(first));
+    // A folder whose "images" is a file cannot take the composed pictures, root or not.
+    const fs::path other = dir / "other";
+    fs::create_directory(other);
+    const fs::path refused = MakeLayoutPicture(other, "refused.jpg", 120, 90);
+    test::WriteFileBytes(other / "images", "not a folder");
+    EXPECT_FALSE(ChoosePicture(refused));
+    ASSERT_EQ(shell.errors.size(), 1u);
+    EXPECT_NE(shell.errors[0].find("criar a pasta"), std::string::npos) << shell.errors[0];
+    EXPECT_EQ(program.PictureFile(), first);
+    EXPECT_EQ(program.WorkingPicture().Width(), 200);
+    EXPECT_EQ(program.OutputFolder(), dir.path() / "");
+    EXPECT_FALSE(fs::exists(other / "preview.html"));
 }
 
 TEST_F(ActionRulesTest, TheViewIsAlwaysGivenAnAbsolutePath) {

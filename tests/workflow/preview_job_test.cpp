@@ -184,9 +184,8 @@ TEST_F(PreviewJobTest, TheSnapshotKeepsItsPictureWhenTheProgramMovesOn) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->picture, source.Take(shell.settings)->picture) << "one copy, shared";
 
-    // A save empties the program's picture; the snapshot taken before still has its own.
-    shell.settings.NomeBlog = 0;
-    ASSERT_TRUE(program.SalvarBtnClick());
+    // A new design empties the program's picture; the snapshot taken before keeps its own.
+    program.ClearPicture();
     source.PictureMayHaveChanged();
     EXPECT_EQ(first->picture->Width(), 160);
     EXPECT_FALSE(source.Take(shell.settings));

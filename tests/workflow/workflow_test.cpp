@@ -89,7 +89,7 @@ TEST_F(WorkflowTest, CancelledPictureChoiceOnlyEnablesPreview) {
     EXPECT_EQ(shell.errors, std::vector<std::string>{"Selecione a imagem do Template"});
 }
 
-TEST_F(WorkflowTest, SaveWritesTemplateAndIndexPageThenEmptiesThePicture) {
+TEST_F(WorkflowTest, SaveWritesTemplateAndIndexPageAndKeepsThePicture) {
     ChoosePicture(MakeLayoutPicture(dir.path()));
     shell.settings.NomeBlog = 1; // Blogger
     program.SalvarBtnClick();
@@ -102,8 +102,9 @@ TEST_F(WorkflowTest, SaveWritesTemplateAndIndexPageThenEmptiesThePicture) {
               EncodeLineList(BuildPreviewPage(PageMode::kIndex, {shell.settings, st})));
     EXPECT_EQ(shell.editorFiles, std::vector<fs::path>{dir / "blogger.txt"});
     EXPECT_EQ(program.TemplateFileName(), "blogger.txt");
-    EXPECT_TRUE(program.WorkingPicture().Empty());
-    EXPECT_FALSE(shell.previewEnabled);
+    // The picture stays chosen: previews and exports go on after a save.
+    EXPECT_FALSE(program.WorkingPicture().Empty());
+    EXPECT_TRUE(shell.previewEnabled);
 
     // A second save works without a new picture and leaves both templates.
     shell.settings.NomeBlog = 3; // Uol
@@ -112,9 +113,12 @@ TEST_F(WorkflowTest, SaveWritesTemplateAndIndexPageThenEmptiesThePicture) {
     EXPECT_TRUE(fs::exists(dir / "uol.txt"));
     EXPECT_TRUE(fs::exists(dir / "blogger.txt"));
 
-    // And the background picker's preview now refuses.
-    program.corimgClick();
-    EXPECT_EQ(shell.errors, std::vector<std::string>{"Selecione a imagem do Template"});
+    // And the background picker's preview still previews.
+    EXPECT_TRUE(program.corimgClick());
+    EXPECT_TRUE(shell.errors.empty());
+    EXPECT_EQ(
+        ReadFileBytes(dir / "preview.html"),
+        EncodeLineList(BuildPreviewPage(PageMode::kPreview, {shell.settings, program.style})));
 }
 
 TEST_F(WorkflowTest, SaveCarriesTheBorderStyleOfTheLastPreview) {
@@ -236,8 +240,9 @@ TEST_F(WorkflowTest, BackgroundPickAsksThenStoresThePixelAndPreviews) {
     ChoosePicture(MakeLayoutPicture(dir.path()));
     shell.pixel = RgbColor(0x10, 0x20, 0x30);
     program.corimgClick();
-    EXPECT_EQ(shell.informations,
-              std::vector<std::string>{"Coloque o cursor em\ralgum lugar da imagem\re pressione Enter"});
+    EXPECT_EQ(
+        shell.informations,
+        std::vector<std::string>{"Coloque o cursor em\ralgum lugar da imagem\re pressione Enter"});
     EXPECT_EQ(program.style.BackgroundHex, "#102030");
     EXPECT_EQ(shell.pagesShown.size(), 2u);
     EXPECT_NE(ReadFileBytes(dir / "preview.html").find("background-color: #102030;"),

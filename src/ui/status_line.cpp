@@ -1,0 +1,71 @@
+#include "ui/status_line.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+namespace pagimar {
+
+StatusLine::StatusLine(QWidget* parent)
+    : QWidget(parent), label_(new QLabel(this)), openButton_(new QPushButton(this)),
+      open_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+    setObjectName(QStringLiteral("StatusLine"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    label_->setObjectName(QStringLiteral("StatusText"));
+    // The label may shrink below its text: the text is shortened to fit instead.
+    label_->setMinimumWidth(1);
+    label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    openButton_->setObjectName(QStringLiteral("AbrirNoNavegador"));
+    openButton_->setText(QStringLiteral("Abrir no navegador"));
+    openButton_->hide();
+    connect(openButton_, &QPushButton::clicked, this, [this] {
+        if (!target_.isEmpty() && !open_(target_)) {
+            Show(QStringLiteral("O navegador não pôde ser aberto"));
+        }
+    });
+    row->addWidget(label_, 1);
+    row->addWidget(openButton_);
+}
+
+void StatusLine::Show(const QString& text) {
+    text_ = text;
+    target_.clear();
+    openButton_->hide();
+    Elide();
+}
+
+void StatusLine::ShowWithOpen(const QString& text, const QString& file) {
+    Show(text);
+    target_ = QUrl::fromLocalFile(file);
+    openButton_->show();
+    Elide();
+}
+
+void StatusLine::Clear() {
+    Show(QString());
+}
+
+QString StatusLine::ShownText() const {
+    return label_->text();
+}
+
+void StatusLine::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Elide();
+}
+
+void StatusLine::Elide() {
+    // The room is the line's own width less the button's, known before the layout has run.
+    int room = width();
+    if (!openButton_->isHidden()) {
+        room -= openButton_->sizeHint().width() + layout()->spacing();
+    }
+    room = std::max(room, 1);
+    label_->setText(label_->fontMetrics().elidedText(text_, Qt::ElideMiddle, room));
+    label_->setToolTip(label_->text() == text_ ? QString() : text_);
+}
+
+} // namespace pagimar

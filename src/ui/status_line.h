@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace pagimar {
+
+// The window's one status line: what the last action did. A text too long for the bar is
+// shortened in the middle, so that a path keeps its beginning and its file name; the whole
+// text is the tooltip. After an export it offers a button that opens the result in the
+// desktop's browser.
+class StatusLine : public QWidget {
+    Q_OBJECT
+
+public:
+    // Opens an address with the desktop's program for it; false when it could not.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+
+    explicit StatusLine(QWidget* parent = nullptr);
+
+    void Show(const QString& text);
+    // `text`, with the button "Abrir no navegador" that opens `file`.
+    void ShowWithOpen(const QString& text, const QString& file);
+    void Clear();
+
+    // The whole text, as given.
+    const QString& Text() const { return text_; }
+    // The text as the bar shows it now.
+    QString ShownText() const;
+    void SetUrlOpener(UrlOpener opener) { open_ = std::move(opener); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Elide();
+
+    QLabel* label_;
+    QPushButton* openButton_;
+    QString text_;
+    QUrl target_;
+    UrlOpener open_;
+};
+
+} // namespace pagimar
