@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/page_model.h"
+#include "export/wordpress_slug.h"
 
 #include <filesystem>
 #include <string>
@@ -25,12 +26,6 @@ namespace pagimar {
 // that cannot be read (kRead, nothing written), the file that cannot be written (kWrite);
 // InvalidPicture naming the composed picture when it does not decode.
 void ExportWordPressTheme(const PageModel& model, const std::filesystem::path& zipFile);
-
-// The theme's folder and text domain: "pagimar-" and the title in lower-case ASCII, accents
-// dropped and every other run of characters a "-" ("Diário da Zé" gives
-// "pagimar-diario-da-ze"), at most 60 characters after the prefix, cut between words; just
-// "pagimar" for a title without letters or digits.
-std::string WordPressThemeSlug(const std::string& title);
 
 struct ThemeFile {
     std::string path; // inside the theme's folder: "style.css", "templates/index.html", ...

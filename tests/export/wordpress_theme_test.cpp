@@ -354,27 +354,6 @@ TEST_F(WordPressTheme, WithoutStripNoStripAnywhere) {
     EXPECT_EQ(files.at(top + "style.css").find("1image_fnd"), std::string::npos);
 }
 
-TEST(WordPressThemeSlug, LowerCaseAsciiPrefixed) {
-    const struct {
-        const char* title;
-        const char* slug;
-    } cases[] = {
-        {"Meu Blog", "pagimar-meu-blog"},
-        {"Diário da Zé", "pagimar-diario-da-ze"},
-        {"Ação, CORAÇÃO & Ñandú!", "pagimar-acao-coracao-nandu"},
-        {"Œuvre Straße Ærø", "pagimar-oeuvre-strasse-aero"},
-        {"  blog   2024  ", "pagimar-blog-2024"},
-        {"日本語 blog ✓", "pagimar-blog"},
-        {"", "pagimar"},
-        {"!!! ---", "pagimar"},
-        {"um título bem comprido que passa de sessenta letras sem parar aqui", // cut at 60
-         "pagimar-um-titulo-bem-comprido-que-passa-de-sessenta-letras-sem"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(WordPressThemeSlug(c.title), c.slug) << c.title;
-    }
-}
-
 TEST_F(WordPressTheme, FailuresLeaveTheEarlierZip) {
     const PageModel good = Model();
     WriteFileBytes(zip, "earlier zip");

@@ -1,0 +1,84 @@
+#include "export/wordpress_style_sheet.h"
+
+#include "export/wordpress_theme_info.h"
+
+namespace pagimar::wordpress {
+
+namespace {
+
+// A header value is one line, and "*/" would end the comment that holds it.
+std::string HeaderValue(std::string text) {
+    for (std::size_t at; (at = text.find("*/")) != std::string::npos;) {
+        text.replace(at, 2, "* /");
+    }
+    return text;
+}
+
+// What the blocks need around WordPress's own markup.
+std::string WordPressRules(const PageModel& m) {
+    std::string css = "/* Ajustes para a marcação do WordPress */\n";
+    // The blocks are placed against the body, which follows the toolbar WordPress adds above
+    // the page for a logged-in person. Its own formatting context keeps the margins of the
+    // empty boxes WordPress wraps around parts from collapsing through it and moving it down.
+    css += "body {\n  position: relative;\n  display: flow-root;\n}\n";
+    // The blog's name stays in the page for readers and search engines; the picture shows it.
+    css += ".pagimar-nome {\n  position: absolute;\n  width: 1px;\n  height: 1px;\n"
+           "  margin: 0;\n  overflow: hidden;\n  clip: rect(0 0 0 0);\n  white-space: nowrap;\n}\n";
+    // Gaps between blocks (a theme's or one set in the site editor) must not move the blocks
+    // while they stand at their pixels.
+    const std::string still = ".wp-site-blocks .pagimar-titulo, .wp-site-blocks .pagimar-posts, "
+                              ".wp-site-blocks .pagimar-perfil {\n  margin: 0;\n}\n";
+    if (m.titlePicture.width > 1) {
+        css += "@media (min-width: " + std::to_string(m.titlePicture.width) + "px) {\n" + still +
+               "}\n";
+    } else {
+        css += still;
+    }
+    css += ".pagimar-posts .wp-block-post-content {\n  text-align: justify;\n}\n";
+    // The profile's headings and paragraphs take their letters from theme.json, where the
+    // site editor changes them, and keep the design page's spacing.
+    css += ".pagimar-perfil h2 {\n  margin: 0 0 4px;\n}\n";
+    css += ".pagimar-perfil p {\n  margin: 0 0 1em;\n}\n";
+    // A post's title is a heading first: its link takes the heading's font, not the links'.
+    css += ".pagimar-posts .wp-block-post-title a {\n  font: inherit;\n}\n";
+    return css;
+}
+
+} // namespace
+
+std::string ThemeName(const PageModel& m) {
+    return m.title.empty() ? std::string("Pagimar") : m.title;
+}
+
+std::string ThemeDescription(const PageModel& m) {
+    return m.title.empty() ? std::string("Tema de blocos feito no Pagimar.")
+                           : "Tema de blocos feito no Pagimar com o desenho \"" + m.title + "\".";
+}
+
+std::string StyleSheet(const PageModel& m, const ThemePresets& d, const std::string& slug) {
+    std::string css = "/*\n";
+    css += "Theme Name: " + HeaderValue(ThemeName(m)) + "\n";
+    css += "Description: " + HeaderValue(ThemeDescription(m)) + "\n";
+    css += std::string("Version: ") + kThemeVersion + "\n";
+    css += std::string("Requires at least: ") + kRequiresWordPress + "\n";
+    css += std::string("Tested up to: ") + kTestedWordPress + "\n";
+    css += std::string("Requires PHP: ") + kRequiresPhp + "\n";
+    css += std::string("License: ") + kLicense + "\n";
+    css += std::string("License URI: ") + kLicenseUri + "\n";
+    css += "Text Domain: " + slug + "\n";
+    css += "Tags: block-patterns, full-site-editing\n";
+    css += "*/\n\n";
+    css += "/* Desenho feito no Pagimar. As cores e as fontes vêm do theme.json e mudam no\n"
+           "   editor do site (Aparência > Editor > Estilos); as posições dos blocos ficam\n"
+           "   aqui. */\n";
+    CssPictureUrls urls;
+    if (m.strip) {
+        // Relative to this sheet: the theme's own folder wherever WordPress keeps it.
+        urls.strip = std::string("url(") + kImagesFolder + kStripName + ")";
+    }
+    css += DesignStyleSheet(m, d.tokens, TitlePictureAs::kImage, urls);
+    css += WordPressRules(m);
+    return css;
+}
+
+} // namespace pagimar::wordpress

@@ -1,0 +1,134 @@
+#include "export/wordpress_templates.h"
+
+#include "export/markup.h"
+#include "export/wordpress_theme_info.h"
+
+#include <vector>
+
+namespace pagimar::wordpress {
+
+namespace {
+
+std::string Heading(const std::string& text) {
+    return "<!-- wp:heading {\"textAlign\":\"center\"} -->\n"
+           "<h2 class=\"has-text-align-center\">" +
+           EscapeMarkup(text) + "</h2>\n<!-- /wp:heading -->\n\n";
+}
+
+std::string Paragraph(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        text += (i > 0 ? "<br>" : "") + EscapeMarkup(lines[i]);
+    }
+    return "<!-- wp:paragraph -->\n<p>" + text + "</p>\n<!-- /wp:paragraph -->\n\n";
+}
+
+// The lines the design leaves for the person to say who they are: the profile sample's
+// parts that have neither a heading nor links.
+std::vector<std::string> AboutLines(const PageModel& m) {
+    std::vector<std::string> lines;
+    for (const SampleSection& section : m.profileSample) {
+        if (section.heading.empty() && section.links.empty()) {
+            lines.insert(lines.end(), section.lines.begin(), section.lines.end());
+        }
+    }
+    return lines;
+}
+
+// A template: the title picture, the posts block holding `posts`, the profile block.
+std::string Template(const std::string& posts) {
+    return "<!-- wp:template-part {\"slug\":\"titulo\",\"tagName\":\"header\"} /-->\n\n"
+           "<!-- wp:group {\"tagName\":\"main\",\"className\":\"pagimar-posts\"} -->\n"
+           "<main class=\"wp-block-group pagimar-posts\">"
+           "<!-- wp:group {\"className\":\"pagimar-conteudo\"} -->\n"
+           "<div class=\"wp-block-group pagimar-conteudo\">" +
+           posts +
+           "</div>\n<!-- /wp:group --></main>\n<!-- /wp:group -->\n\n"
+           "<!-- wp:template-part {\"slug\":\"perfil\"} /-->\n";
+}
+
+} // namespace
+
+std::string IndexTemplate() {
+    return Template(
+        "<!-- wp:query {\"queryId\":1,\"query\":{\"perPage\":10,\"pages\":0,\"offset\":0,"
+        "\"postType\":\"post\",\"order\":\"desc\",\"orderBy\":\"date\",\"author\":\"\","
+        "\"search\":\"\",\"exclude\":[],\"sticky\":\"\",\"inherit\":true}} -->\n"
+        "<div class=\"wp-block-query\"><!-- wp:post-template -->\n"
+        "<!-- wp:post-title {\"isLink\":true} /-->\n\n"
+        "<!-- wp:post-date /-->\n\n"
+        "<!-- wp:post-content /-->\n\n"
+        "<!-- wp:read-more {\"content\":\"Comentários\"} /-->\n"
+        "<!-- /wp:post-template -->\n\n"
+        "<!-- wp:query-pagination -->\n"
+        "<!-- wp:query-pagination-previous {\"label\":\"Mais recentes\"} /-->\n\n"
+        "<!-- wp:query-pagination-next {\"label\":\"Mais antigas\"} /-->\n"
+        "<!-- /wp:query-pagination --></div>\n"
+        "<!-- /wp:query -->");
+}
+
+std::string SingleTemplate() {
+    return Template("<!-- wp:post-title {\"level\":1} /-->\n\n"
+                    "<!-- wp:post-date /-->\n\n"
+                    "<!-- wp:post-content /-->\n\n"
+                    "<!-- wp:comments -->\n"
+                    "<div class=\"wp-block-comments\"><!-- wp:comments-title /-->\n\n"
+                    "<!-- wp:comment-template -->\n"
+                    "<!-- wp:comment-author-name /-->\n\n"
+                    "<!-- wp:comment-date /-->\n\n"
+                    "<!-- wp:comment-content /-->\n\n"
+                    "<!-- wp:comment-reply-link /-->\n"
+                    "<!-- /wp:comment-template -->\n\n"
+                    "<!-- wp:comments-pagination -->\n"
+                    "<!-- wp:comments-pagination-previous /-->\n\n"
+                    "<!-- wp:comments-pagination-numbers /-->\n\n"
+                    "<!-- wp:comments-pagination-next /-->\n"
+                    "<!-- /wp:comments-pagination -->\n\n"
+                    "<!-- wp:post-comments-form /--></div>\n"
+                    "<!-- /wp:comments -->");
+}
+
+std::string PageTemplate() {
+    return Template("<!-- wp:post-title {\"level\":1} /-->\n\n<!-- wp:post-content /-->");
+}
+
+std::string TitlePart(const std::string& slug) {
+    return "<!-- wp:site-title {\"level\":1,\"className\":\"pagimar-nome\"} /-->\n\n"
+           "<!-- wp:pattern {\"slug\":\"" +
+           slug + "/titulo\"} /-->\n";
+}
+
+std::string ProfilePart(const PageModel& m) {
+    std::string html =
+        "<!-- wp:group {\"tagName\":\"aside\",\"className\":\"pagimar-perfil\"} -->\n"
+        "<aside class=\"wp-block-group pagimar-perfil\">"
+        "<!-- wp:group {\"className\":\"pagimar-conteudo\"} -->\n"
+        "<div class=\"wp-block-group pagimar-conteudo\">"
+        "<!-- wp:site-tagline {\"textAlign\":\"center\"} /-->"
+        "\n\n";
+    html += Heading("Sobre");
+    const std::vector<std::string> about = AboutLines(m);
+    html += Paragraph(about.empty() ? std::vector<std::string>{"Escreva aqui sobre você."} : about);
+    html += Heading("Páginas");
+    html += "<!-- wp:page-list /-->\n\n";
+    html += Heading("Passado");
+    html += "<!-- wp:archives /--></div>\n<!-- /wp:group --></aside>\n<!-- /wp:group -->\n";
+    return html;
+}
+
+std::string TitlePattern(const PageModel& m, const std::string& slug) {
+    std::string php = "<?php\n";
+    php += "/**\n * Title: Imagem do título\n * Slug: " + slug + "/titulo\n";
+    php += " * Description: A imagem do desenho, com o título, no canto de cima da página.\n";
+    php += " * Inserter: no\n *\n * @package " + slug + "\n */\n\n";
+    php += "?>\n";
+    php += "<!-- wp:html -->\n";
+    php += "<img class=\"pagimar-titulo\" src=\"<?php echo esc_url( get_theme_file_uri( '" +
+           std::string(kImagesFolder) + kTitlePictureName + "' ) ); ?>\" width=\"" +
+           std::to_string(m.titlePicture.width) + "\" height=\"" +
+           std::to_string(m.titlePicture.height) + "\" alt=\"" + EscapeMarkup(m.title) + "\">\n";
+    php += "<!-- /wp:html -->\n";
+    return php;
+}
+
+} // namespace pagimar::wordpress
