@@ -6,6 +6,7 @@
 #include "design/design_file.h"
 #include "picture/picture_loader.h"
 #include "workflow/contrast_check.h"
+#include "workflow/output_kinds.h"
 #include "workflow/program.h"
 #include "workflow/service_table.h"
 #include "writers/preview_page.h"
@@ -17,7 +18,7 @@ namespace pagimar::cli {
 
 namespace {
 
-const char* const kHelp = R"(
+const char* const kHelpBeforeKinds = R"(
 Writes the pictures and pages of a blog layout next to a layout picture, as the window does
 after a picture choice: images/1image.jpg, images/1image_fnd.jpg and preview.html.
 With --service it then saves that service's template (blig.txt, blogger.txt, theblog.txt,
@@ -40,10 +41,11 @@ Options:
                        TitleFontSize: 0-1000 (0 = default height)
   --export KIND=PATH write the design for a service of today, after the picture choice and
                      before any --service save (may be repeated):
-                       site=FOLDER      a standards page: index.html, style.css, images/
-                       blogger=FILE     a Blogger theme (layouts version 3) to restore
-                       wordpress=FILE   a WordPress block theme, one .zip to upload
-  --service NAME     Blig, Blogger, Theblog, Uol or Weblogger (any letter case)
+)";
+
+// The kinds of --export come from the table of outputs, between these two.
+const char* const kHelpAfterKinds =
+    R"(  --service NAME     Blig, Blogger, Theblog, Uol or Weblogger (any letter case)
   --check            write nothing; print the contrast of each block's text, link and
                      visited colors over the picture (WCAG 2 ratios, worst pixel and
                      median) and a suggested text color, as one JSON object
@@ -72,7 +74,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kExitUsage;
     }
     if (options.help) {
-        out << kUsage << "\n" << kHelp;
+        out << kUsage << "\n" << kHelpBeforeKinds << OutputKindHelp() << kHelpAfterKinds;
         return kExitOk;
     }
 

@@ -2,6 +2,7 @@
 
 #include "settings/value_text.h"
 #include "style/color_to_hex.h"
+#include "workflow/output_kinds.h"
 #include "workflow/service_table.h"
 
 #include <algorithm>
@@ -66,17 +67,11 @@ ExportRequest ParseExport(const std::string& request) {
         throw UsageError("--export takes KIND=PATH, not \"" + request + "\"");
     }
     const std::string path = request.substr(eq + 1);
-    if (kind == "site") {
-        return {ExportKind::kSite, path};
+    if (const OutputKind* output = FindOutputKind(kind)) {
+        return {output->kind, path};
     }
-    if (kind == "blogger") {
-        return {ExportKind::kBlogger, path};
-    }
-    if (kind == "wordpress") {
-        return {ExportKind::kWordPress, path};
-    }
-    throw UsageError("unknown export kind \"" + request.substr(0, eq) +
-                     "\" (site, blogger or wordpress)");
+    throw UsageError("unknown export kind \"" + request.substr(0, eq) + "\" (" + OutputKindNames() +
+                     ")");
 }
 
 } // namespace

@@ -158,19 +158,10 @@ void TZuzodored::BuildMenu() {
 void TZuzodored::BuildExportMenu(QMenu* arquivo) {
     QMenu* exportar = arquivo->addMenu(QStringLiteral("Exportar"));
     exportar->setObjectName(QStringLiteral("Exportar"));
-    const struct {
-        const char* name;
-        const char* caption;
-        ExportKind kind;
-    } items[] = {
-        {"ExportarSite", "Página HTML moderna...", ExportKind::kSite},
-        {"ExportarBlogger", "Tema do Blogger (XML)...", ExportKind::kBlogger},
-        {"ExportarWordPress", "Tema do WordPress...", ExportKind::kWordPress},
-    };
-    for (const auto& item : items) {
-        QAction* action = exportar->addAction(QString::fromUtf8(item.caption));
-        action->setObjectName(QString::fromLatin1(item.name));
-        const ExportKind kind = item.kind;
+    for (const OutputKind& output : OutputKinds()) {
+        QAction* action = exportar->addAction(QString::fromUtf8(output.menuCaption));
+        action->setObjectName(QString::fromLatin1(output.menuObject));
+        const ExportKind kind = output.kind;
         connect(action, &QAction::triggered, this, [this, kind] { ExportClick(kind); });
     }
 }
@@ -183,25 +174,16 @@ void TZuzodored::ExportClick(ExportKind kind) {
         shell_->ShowError(kNoPictureMessage);
         return;
     }
+    const OutputKind& output = OutputKindOf(kind);
     const QString start = QString::fromStdString(program_->OutputFolder().string());
-    QString target;
-    switch (kind) {
-    case ExportKind::kSite:
-        target = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("Pasta da página HTML moderna"), start,
-            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-        break;
-    case ExportKind::kBlogger:
-        target = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Tema do Blogger"), QDir(start).filePath("tema-blogger.xml"),
-            QStringLiteral("Tema do Blogger (*.xml)"), nullptr, QFileDialog::DontUseNativeDialog);
-        break;
-    case ExportKind::kWordPress:
-        target = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Tema do WordPress"), QDir(start).filePath("tema-wordpress.zip"),
-            QStringLiteral("Tema do WordPress (*.zip)"), nullptr, QFileDialog::DontUseNativeDialog);
-        break;
-    }
+    const QString title = QString::fromUtf8(output.dialogTitle);
+    const QString target =
+        output.writesFolder
+            ? QFileDialog::getExistingDirectory(
+                  this, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog)
+            : QFileDialog::getSaveFileName(
+                  this, title, QDir(start).filePath(QString::fromUtf8(output.defaultName)),
+                  QString::fromUtf8(output.filter), nullptr, QFileDialog::DontUseNativeDialog);
     if (target.isEmpty()) {
         return;
     }

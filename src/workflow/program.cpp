@@ -2,10 +2,7 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
-#include "export/blogger_theme.h"
 #include "export/page_model.h"
-#include "export/site_export.h"
-#include "export/wordpress_theme.h"
 #include "picture/export.h"
 #include "picture/picture_loader.h"
 #include "style/border_style.h"
@@ -321,24 +318,12 @@ bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target)
         pictures.width = workingPicture_.Width();
         pictures.height = workingPicture_.Height();
         const PageModel model = BuildPageModel(settings, current, pictures);
-        switch (kind) {
-        case ExportKind::kSite: {
-            std::vector<std::filesystem::path> files = ExportSite(model, target);
-            written_.insert(written_.end(), files.begin(), files.end());
-            break;
-        }
-        case ExportKind::kBlogger:
-            ExportBloggerTheme(model, target);
-            written_.push_back(target);
-            break;
-        case ExportKind::kWordPress:
-            ExportWordPressTheme(model, target);
-            written_.push_back(target);
-            break;
-        }
+        const OutputKind& output = OutputKindOf(kind);
+        std::vector<std::filesystem::path> files = output.write(model, target);
+        written_.insert(written_.end(), files.begin(), files.end());
         // The view keeps showing the design; the status line says where the export went.
         shell_.ShowExported(ExportedStatusMessage(ForView(target)),
-                            kind == ExportKind::kSite ? ForView(target / "index.html")
+                            *output.entryFile != '\0' ? ForView(target / output.entryFile)
                                                       : ForView(target));
     });
 }

@@ -2,6 +2,7 @@
 
 #include "picture/bitmap.h"
 #include "settings/style_state.h"
+#include "workflow/output_kinds.h"
 #include "workflow/shell.h"
 
 #include <filesystem>
@@ -20,8 +21,6 @@ namespace pagimar {
 // One action at a time: an action that is started while another one runs (a click handled
 // in the pending-events pass of a long preview, say) is refused and does nothing, so the
 // files on disk are always those of the last action that completed.
-// The modern exports.
-enum class ExportKind { kSite, kBlogger, kWordPress };
 
 class Program {
 public:
