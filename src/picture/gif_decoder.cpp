@@ -80,10 +80,14 @@ int InterlacedRow(int n, int height) {
 
 } // namespace
 
-Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
+bool IsGif(std::span<const std::uint8_t> data) {
     // giflib looks at "GIF" only; the two versions that exist are the ones we take.
-    if (data.size() < 6 || (std::memcmp(data.data(), "GIF87a", 6) != 0 &&
-                            std::memcmp(data.data(), "GIF89a", 6) != 0)) {
+    return data.size() >= 6 && (std::memcmp(data.data(), "GIF87a", 6) == 0 ||
+                                std::memcmp(data.data(), "GIF89a", 6) == 0);
+}
+
+Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
+    if (!IsGif(data)) {
         throw InvalidPicture(PictureFault::kNotAPicture, "não começa com GIF87a nem GIF89a");
     }
     MemoryReader reader{data.data(), data.size(), 0};

@@ -25,4 +25,7 @@ namespace pagimar {
 [[nodiscard]] Bitmap DecodeGif(std::span<const std::uint8_t> data,
                                std::uint64_t maxPixels = kMaxPicturePixels);
 
+// Whether the data starts with "GIF87a" or "GIF89a".
+[[nodiscard]] bool IsGif(std::span<const std::uint8_t> data);
+
 } // namespace pagimar

@@ -476,6 +476,10 @@ bool ReadAllBgrRows(DecodeJob* job, std::span<const std::uint8_t> data, Bitmap* 
 
 } // namespace
 
+bool IsJpeg(std::span<const std::uint8_t> data) {
+    return data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8;
+}
+
 Bitmap DecodeJpeg(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
     return DecodeJpegChecked(data, maxPixels).picture;
 }

@@ -37,4 +37,8 @@ namespace pagimar {
                                               std::uint64_t maxPixels = kMaxPicturePixels,
                                               DecodeObserver* observer = nullptr);
 
+// Whether the data starts with the JPEG start-of-image marker. libjpeg asks for no more before
+// it reads the markers that follow.
+[[nodiscard]] bool IsJpeg(std::span<const std::uint8_t> data);
+
 } // namespace pagimar

@@ -2,16 +2,12 @@
 
 #include "common/errors.h"
 #include "common/unique_fd.h"
-#include "picture/gif_decoder.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/png_decoder.h"
-#include "picture/webp_decoder.h"
+#include "picture/decode_limits.h"
+#include "picture/picture_formats.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,54 +18,6 @@ namespace {
 
 [[noreturn]] void FailRead(const std::filesystem::path& file, int err) {
     throw FileError(FileAction::kRead, file, err);
-}
-
-enum class Kind { kJpeg, kPng, kGif, kWebp, kOther };
-
-// The longest signature we look at: "RIFF", the RIFF size, "WEBP".
-constexpr std::size_t kHeadSize = 12;
-
-// The content decides, never the name: "LOGO.GIF" and a JPEG saved as "x.gif" both load.
-Kind KindOf(std::span<const std::uint8_t> head) {
-    if (IsPng(head)) {
-        return Kind::kPng;
-    }
-    if (IsWebp(head)) {
-        return Kind::kWebp;
-    }
-    if (head.size() >= 6 && (std::memcmp(head.data(), "GIF87a", 6) == 0 ||
-                             std::memcmp(head.data(), "GIF89a", 6) == 0)) {
-        return Kind::kGif;
-    }
-    if (head.size() >= 2 && head[0] == 0xFF && head[1] == 0xD8) {
-        return Kind::kJpeg;
-    }
-    return Kind::kOther;
-}
-
-// Tells the observer of a picture decoded in one piece.
-LoadedPicture Whole(Bitmap picture, DecodeObserver* observer) {
-    if (observer != nullptr) {
-        observer->Begin(picture);
-        observer->RowsReady(picture.Height());
-    }
-    return {std::move(picture), false};
-}
-
-LoadedPicture Decode(Kind kind, std::span<const std::uint8_t> bytes, DecodeObserver* observer) {
-    switch (kind) {
-    case Kind::kJpeg:
-        return DecodeJpegChecked(bytes, kMaxPicturePixels, observer);
-    case Kind::kPng:
-        return {DecodePng(bytes, kMaxPicturePixels, observer), false};
-    case Kind::kGif:
-        return Whole(DecodeGif(bytes), observer);
-    case Kind::kWebp:
-        return Whole(DecodeWebp(bytes), observer);
-    case Kind::kOther:
-        break;
-    }
-    throw InvalidPicture(PictureFault::kNotAPicture, "");
 }
 
 // Reads from the current position to the end of the file, appending to `bytes`.
@@ -115,7 +63,7 @@ LoadedPicture LoadPictureChecked(const std::filesystem::path& file, DecodeObserv
     // thousands of page faults that the read would take in small pages.
     PixelBytes bytes;
     bytes.reserve(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 65536);
-    bytes.resize(kHeadSize);
+    bytes.resize(kSniffBytes);
     std::size_t head = 0;
     while (head < bytes.size()) {
         ssize_t n = read(fd.Get(), bytes.data() + head, bytes.size() - head);
@@ -131,13 +79,14 @@ LoadedPicture LoadPictureChecked(const std::filesystem::path& file, DecodeObserv
         head += static_cast<std::size_t>(n);
     }
     bytes.resize(head);
-    const Kind kind = KindOf(bytes);
-    if (kind == Kind::kOther) {
+    // The content decides, never the name: "LOGO.GIF" and a JPEG saved as "x.gif" both load.
+    const PictureFormat* format = SniffPictureFormat(bytes);
+    if (format == nullptr) {
         throw InvalidPicture(InvalidPicture(PictureFault::kNotAPicture, ""), file);
     }
     ReadToEnd(file, fd.Get(), bytes);
     try {
-        return Decode(kind, bytes, observer);
+        return format->decode(bytes, kMaxPicturePixels, observer);
     } catch (const InvalidPicture& e) {
         throw InvalidPicture(e, file);
     }

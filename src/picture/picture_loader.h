@@ -8,7 +8,8 @@
 
 namespace pagimar {
 
-// Decodes a layout picture. The decoder is chosen by the file's content, never by its name:
+// Decodes a layout picture. The decoder is chosen by the file's content, never by its name: the
+// row of the format table (picture_formats.h) whose signature the file starts with, so
 // "\x89PNG\r\n\x1a\n" is a PNG, "RIFF" with "WEBP" at byte 8 a WebP, "GIF87a"/"GIF89a" a GIF,
 // the JPEG start-of-image marker a JPEG. A JPEG comes out upright by its Exif orientation.
 // Throws FileError when the file cannot be read and InvalidPicture, naming the file, when its

@@ -1,17 +1,51 @@
 #include "ui/open_picture_dialog.h"
 
+#include "picture/picture_formats.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
+#include <string_view>
 
 namespace pagimar {
 
 namespace {
 constexpr int kPreviewSide = 180;
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+} // namespace
+
+QStringList PictureNameFilters() {
+    QStringList names;
+    QStringList everyPattern;
+    QStringList perFormat;
+    for (const PictureFormat& format : PictureFormats()) {
+        QStringList patterns;
+        for (std::string_view extension : format.extensions) {
+            patterns << QStringLiteral("*.") + FromView(extension);
+        }
+        names << FromView(format.name);
+        everyPattern << patterns;
+        perFormat << QStringLiteral("Imagens %1 (%2)")
+                         .arg(FromView(format.name), patterns.join(QLatin1Char(' ')));
+    }
+    // "JPEG, PNG, GIF e WebP": commas, and "e" before the last name.
+    QString joined = names.value(names.size() - 1);
+    if (names.size() > 1) {
+        joined = names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") +
+                 joined;
+    }
+    QStringList filters;
+    filters << QStringLiteral("Imagens %1 (%2)").arg(joined, everyPattern.join(QLatin1Char(' ')));
+    filters << perFormat;
+    filters << QStringLiteral("Todos os arquivos (*)");
+    return filters;
 }
 
 OpenPictureDialog::OpenPictureDialog(QWidget* parent)
@@ -21,12 +55,7 @@ OpenPictureDialog::OpenPictureDialog(QWidget* parent)
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
     setWindowTitle(QStringLiteral("Abrir imagem do layout"));
-    setNameFilters({QStringLiteral("Imagens JPEG, PNG, GIF e WebP "
-                                   "(*.jpg *.jpeg *.jpe *.jfif *.png *.gif *.webp)"),
-                    QStringLiteral("Imagens JPEG (*.jpg *.jpeg *.jpe *.jfif)"),
-                    QStringLiteral("Imagens PNG (*.png)"), QStringLiteral("Imagens GIF (*.gif)"),
-                    QStringLiteral("Imagens WebP (*.webp)"),
-                    QStringLiteral("Todos os arquivos (*)")});
+    setNameFilters(PictureNameFilters());
 
     preview_->setFixedSize(kPreviewSide, kPreviewSide);
     preview_->setAlignment(Qt::AlignCenter);

@@ -6,6 +6,10 @@ class QLabel;
 
 namespace pagimar {
 
+// The dialog's file type filters, built from the picture format table: first every format's
+// extensions together, then one filter per format in the table's order, then every file.
+[[nodiscard]] QStringList PictureNameFilters();
+
 // The open-picture dialog: only an existing file in an existing folder can be confirmed,
 // and a pane beside the file list shows the selected picture.
 class OpenPictureDialog : public QFileDialog {

@@ -1,0 +1,68 @@
+#include "picture/picture_formats.h"
+
+#include "picture/gif_decoder.h"
+#include "picture/jpeg_decoder.h"
+#include "picture/png_decoder.h"
+#include "picture/webp_decoder.h"
+
+#include <utility>
+
+namespace pagimar {
+
+namespace {
+
+// A picture decoded in one piece, told to the observer when it is done.
+LoadedPicture Whole(Bitmap picture, DecodeObserver* observer) {
+    if (observer != nullptr) {
+        observer->Begin(picture);
+        observer->RowsReady(picture.Height());
+    }
+    return {std::move(picture), false};
+}
+
+LoadedPicture DecodePngFile(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
+                            DecodeObserver* observer) {
+    // A PNG is whole or refused.
+    return {DecodePng(data, maxPixels, observer), false};
+}
+
+LoadedPicture DecodeGifFile(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
+                            DecodeObserver* observer) {
+    return Whole(DecodeGif(data, maxPixels), observer);
+}
+
+LoadedPicture DecodeWebpFile(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
+                             DecodeObserver* observer) {
+    return Whole(DecodeWebp(data, maxPixels), observer);
+}
+
+constexpr std::string_view kJpegExtensions[] = {"jpg", "jpeg", "jpe", "jfif"};
+constexpr std::string_view kPngExtensions[] = {"png"};
+constexpr std::string_view kGifExtensions[] = {"gif"};
+constexpr std::string_view kWebpExtensions[] = {"webp"};
+
+// One row a line, starting with its name: the build reads the names from these lines (the fuzz
+// targets are made per row).
+constexpr PictureFormat kFormats[] = {
+    {"JPEG", kJpegExtensions, &IsJpeg, &DecodeJpegChecked},
+    {"PNG", kPngExtensions, &IsPng, &DecodePngFile},
+    {"GIF", kGifExtensions, &IsGif, &DecodeGifFile},
+    {"WebP", kWebpExtensions, &IsWebp, &DecodeWebpFile},
+};
+
+} // namespace
+
+std::span<const PictureFormat> PictureFormats() {
+    return kFormats;
+}
+
+const PictureFormat* SniffPictureFormat(std::span<const std::uint8_t> head) {
+    for (const PictureFormat& format : kFormats) {
+        if (format.sniff(head)) {
+            return &format;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace pagimar
