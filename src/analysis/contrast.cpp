@@ -1,6 +1,6 @@
 #include "analysis/contrast.h"
 
-#include "analysis/palette.h"
+#include "analysis/color_suggestion.h"
 #include "picture/bitmap.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
@@ -309,13 +309,7 @@ BlockContrast MeasureBlock(const AreaValues& values, const BlockColors& colors,
     block.text = ratios.summaries[0];
     block.link = ratios.summaries[1];
     block.visited = ratios.summaries[2];
-    double best = -1;
-    for (std::size_t c = 0; c < candidates.size(); ++c) {
-        if (ratios.candidateWorst[c] > best) {
-            best = ratios.candidateWorst[c];
-            block.suggestedText = candidates[c];
-        }
-    }
+    block.suggestedText = BestCandidate(candidates, ratios.candidateWorst);
     block.largeText = largeText;
     return block;
 }
@@ -384,10 +378,7 @@ ContrastReport MeasureContrast(const Bitmap& composed, const TLayoutSettings& se
     const TColor pageBackground = ReadColor(style.BackgroundHex, "BackgroundHex");
     const double a = std::clamp(settings.Opaco, 0, 100) / 100.0;
 
-    std::vector<TColor> candidates{RgbColor(0, 0, 0), RgbColor(255, 255, 255)};
-    for (TColor c : DominantColors(composed, 6)) {
-        candidates.push_back(c);
-    }
+    const std::vector<TColor> candidates = TextColorCandidates(composed);
     // Both blocks have the same opacity, so they share the colour tables.
     BlockColors colors{BlendLuminance(RgbColor(255, 255, 255), a),
                        {BlendLuminance(ReadColor(style.TextHex, "TextHex"), a),

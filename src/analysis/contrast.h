@@ -39,8 +39,8 @@ struct BlockContrast {
     RatioSummary text;
     RatioSummary link;
     RatioSummary visited;
-    // Of black, white and the picture's six dominant colours, the text colour with the best
-    // worst ratio over this block (ties: the first in that order).
+    // Of black, white and the picture's six dominant colours (TextColorCandidates), the text
+    // colour with the best worst ratio over this block (ties: the first in that order).
     TColor suggestedText = 0;
     // Whether the block's text and links (TextSize px, normal weight) are large text. Visited
     // links are always 12 px in the style sheet: judge `visited` as normal text.

@@ -1,5 +1,6 @@
 #include "ui/contrast_panel.h"
 
+#include "analysis/color_suggestion.h"
 #include "common/messages.h"
 #include "picture/picture_loader.h"
 #include "style/color_to_hex.h"
@@ -7,9 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
 #include <cmath>
-#include <vector>
 #ifdef __linux__
 #include <cerrno>
 #include <sys/resource.h>
@@ -53,11 +52,6 @@ QString Ratio(double ratio) {
 // A minimum as it is usually written: "4,5:1", "3:1".
 QString Minimum(bool large) {
     return DecimalComma(QString::number(MinimumRatio(large), 'g', 3)) + QStringLiteral(":1");
-}
-
-// The worse of the two blocks' text: what a text colour is judged by.
-double WorseText(const ContrastReport& report) {
-    return std::min(report.posts.text.worst, report.perfil.text.worst);
 }
 
 void SetBadge(QLabel* badge, Badge which, const RatioSummary& ratios, bool large) {
@@ -105,25 +99,7 @@ ContrastFindings MeasureComposedPicture(const std::filesystem::path& composed,
     try {
         const Bitmap picture = LoadPicture(composed);
         findings.report = MeasureContrast(picture, settings, style);
-        // Each block's best colour is tried over both blocks; the one whose worse block reads
-        // best wins, and only when it reads better than the colour chosen now.
-        double best = WorseText(findings.report);
-        std::vector<TColor> candidates = {findings.report.posts.suggestedText};
-        if (findings.report.perfil.suggestedText != candidates.front()) {
-            candidates.push_back(findings.report.perfil.suggestedText);
-        }
-        for (const TColor candidate : candidates) {
-            TStyleState trial = style;
-            trial.TextHex = ColorToHex(candidate);
-            if (trial.TextHex == style.TextHex) {
-                continue;
-            }
-            const double worse = WorseText(MeasureContrast(picture, settings, trial));
-            if (worse > best) {
-                best = worse;
-                findings.suggestion = candidate;
-            }
-        }
+        findings.suggestion = SuggestTextColor(picture, settings, style, findings.report);
     } catch (...) {
         findings = ContrastFindings{};
         findings.error = MessageForException(std::current_exception());

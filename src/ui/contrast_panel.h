@@ -16,7 +16,8 @@ class QPushButton;
 namespace pagimar {
 
 // What one measurement found: the report, and the text colour that lifts the worse of the
-// two blocks' text the most (nothing when no colour does better than the current one).
+// two blocks' text the most (SuggestTextColor; nothing when no colour does better than the
+// current one).
 struct ContrastFindings {
     ContrastReport report;
     std::optional<TColor> suggestion;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "analysis/contrast.h"
+#include "common/color.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace pagimar {
+
+class Bitmap;
+struct TLayoutSettings;
+struct TStyleState;
+
+// The colours a block's text may be suggested in, in the order ties are settled: black,
+// white, then the composed picture's six dominant colours.
+[[nodiscard]] std::vector<TColor> TextColorCandidates(const Bitmap& composed);
+
+// One block's own suggestion (BlockContrast::suggestedText, what --check prints for each
+// block): the candidate with the highest lowest ratio over the block, the first of equals.
+// `worst` holds each candidate's lowest ratio, in the order of `candidates`.
+[[nodiscard]] TColor BestCandidate(std::span<const TColor> candidates,
+                                   std::span<const double> worst);
+
+// The one colour "Sugerir cor" offers: each block's own suggestion is tried as the text
+// colour over both blocks, and the one whose worse block reads best wins, but only when that
+// block reads better than with the text colour of `style` (ratios as the report rounds them).
+// Nothing when no suggestion does better. `report` is MeasureContrast(composed, settings,
+// style). Throws std::invalid_argument as MeasureContrast does.
+[[nodiscard]] std::optional<TColor> SuggestTextColor(const Bitmap& composed,
+                                                     const TLayoutSettings& settings,
+                                                     const TStyleState& style,
+                                                     const ContrastReport& report);
+
+} // namespace pagimar
