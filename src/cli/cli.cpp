@@ -138,7 +138,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     HeadlessShell shell(effective.settings, err);
     Program program(shell);
-    program.style = effective.style;
+    program.SetStyle(effective.style);
     program.IniciaForm();
 
     auto fail = [&] {

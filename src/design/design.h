@@ -13,10 +13,10 @@ struct Design {
     TLayoutSettings settings;
     TStyleState style;
     std::filesystem::path picture; // the layout picture; empty when none was chosen
-};
 
-// Field by field, every field of the settings record and the style state included.
-[[nodiscard]] bool operator==(const Design& a, const Design& b);
+    // Field by field, every field of the settings record and the style state included.
+    bool operator==(const Design& other) const = default;
+};
 
 // Whether the layout picture names an existing file (a design file may outlive its picture).
 [[nodiscard]] bool PictureExists(const Design& design);

@@ -32,6 +32,8 @@ struct TLayoutSettings {
     int VerPerfil = 200;
     int HorTit = 15;
     int VerTit = 15;
+
+    bool operator==(const TLayoutSettings& other) const = default;
 };
 
 // One number field: its name (the control's), limits and the settings field it fills.

@@ -21,6 +21,8 @@ struct TStyleState {
     TColor ShadowColor = 0;         // black
     std::string TitleFontName = "Arial";
     int TitleFontSize = 0; // 0 until the title font dialog has been confirmed
+
+    bool operator==(const TStyleState& other) const = default;
 };
 
 // The colour texts of the style state by their names, for the command line and design files.

@@ -136,7 +136,7 @@ void LivePreview::ShowNoPicture() {
     if (!showsDesign) {
         return;
     }
-    const QString page = NoPicturePage(form_.ReadSettings(), program_.style);
+    const QString page = NoPicturePage(form_.ReadSettings(), program_.Style());
     written_.reset();
     writtenDesign_.reset();
     if (showingNoPicture_ && page == noPicturePage_) {
@@ -196,7 +196,7 @@ void LivePreview::RunEnded(const PreviewOutcome& outcome) {
     written_ = KeyOf(*outcome.snapshot);
     writtenDesign_ = written_->design;
     // The page carries the border the run took from BordaTipo, as the preview action keeps it.
-    program_.style.BorderStyle = outcome.result.borderStyle;
+    program_.KeepPreviewBorder(outcome.result.borderStyle);
     view_.ShowFileInPlace(outcome.result.page);
     emit previewWritten();
 }

@@ -282,10 +282,9 @@ void TZuzodored::WireLivePreview() {
     // action when the automatic preview is off).
     auto suggest = [this](TColor color) {
         const std::string hex = ColorToHex(color);
-        if (program_->Busy() || program_->style.TextHex == hex) {
+        if (program_->Busy() || !program_->SetTextColor(hex)) {
             return;
         }
-        program_->style.TextHex = hex;
         document_->FinishEditing();
         document_->Changed(QStringLiteral("cortexto"));
         document_->FinishEditing();
@@ -313,7 +312,7 @@ void TZuzodored::WireLivePreview() {
 }
 
 void TZuzodored::ShowColorSwatches() {
-    const TStyleState& style = program_->style;
+    const TStyleState& style = program_->Style();
     auto hex = [](const std::string& text) { return QColor(QString::fromStdString(text)); };
     auto value = [](TColor color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); };
     const std::pair<const char*, QColor> swatches[] = {

@@ -31,45 +31,28 @@ const QString kDesignFilter = QStringLiteral("Projetos do Pagimar (*.pagimar)");
 } // namespace
 
 Design TZuzodored::CurrentDesign() const {
-    return Design{form_->ReadSettings(), program_->style, program_->PictureFile()};
+    // The program holds the design; the controls hold the settings being typed.
+    program_->SetSettings(form_->ReadSettings());
+    return program_->CurrentDesign();
 }
 
 void TZuzodored::ApplyDesign(const Design& design) {
-    ApplyDesignValues(design);
+    // The controls show the design's settings before the program takes it, so that a picture
+    // it loads is previewed with them.
+    form_->WriteSettings(design.settings);
+    program_->ApplyDesign(design);
     ShowColorSwatches();
     // The view follows whatever the design now is, a design without a picture included.
     livePreview_->Changed();
-}
-
-void TZuzodored::ApplyDesignValues(const Design& design) {
-    form_->WriteSettings(design.settings);
-    program_->style = design.style;
-    // The dialogs open on the design's own choices.
-    program_->fontDialogFont =
-        FontChoice{design.style.TitleFontName,
-                   design.style.TitleFontSize > 0 ? design.style.TitleFontSize
-                                                  : program_->fontDialogFont.pointSize,
-                   design.style.TitleColor};
-    if (design.picture == program_->PictureFile()) {
-        return;
-    }
-    if (design.picture.empty()) {
-        program_->ClearPicture();
-        return;
-    }
-    if (!PictureExists(design)) {
-        // The settings still load; the person can choose the picture again.
-        program_->ClearPicture();
-        shell_->ShowWarning(DesignPictureMissingMessage(design.picture));
-        return;
-    }
-    (void)program_->LoadPictureFile(design.picture);
 }
 
 void TZuzodored::BuildProjectMenu(QMenu* arquivo) {
     document_ = new DesignDocument([this] { return CurrentDesign(); },
                                    [this](const Design& design) { ApplyDesign(design); }, this);
     connect(document_, &DesignDocument::stateChanged, this, &TZuzodored::UpdateProjectState);
+    // The program holds the design: every change of a control reaches it first.
+    connect(form_, &DesignForm::valueChanged, this,
+            [this] { program_->SetSettings(form_->ReadSettings()); });
     connect(form_, &DesignForm::valueChanged, document_,
             [this](const QString& field) { document_->Changed(field); });
     connect(qApp, &QApplication::focusChanged, document_, [this] { document_->FinishEditing(); });

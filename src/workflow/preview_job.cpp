@@ -75,7 +75,7 @@ std::optional<PreviewSnapshot> PreviewSource::Take(const TLayoutSettings& settin
     }
     PreviewSnapshot snapshot;
     snapshot.settings = settings;
-    snapshot.style = program_.style;
+    snapshot.style = program_.Style();
     snapshot.picture = picture_;
     snapshot.outputFolder = program_.OutputFolder();
     snapshot.imagesFolder = program_.ImagesFolder();

@@ -107,6 +107,8 @@ bool Program::RunAction(const std::function<void()>& action) {
         beforeAction_();
     }
     written_.clear();
+    // The action works on the settings the controls show.
+    design_.settings = shell_.ReadSettings();
     // What the last action said is old news once another starts.
     shell_.ClearStatus();
     shell_.SetInputEnabled(false);
@@ -140,7 +142,7 @@ bool Program::ExtrairImagem() {
 
 void Program::ClearPicture() {
     workingPicture_.Clear();
-    pictureFile_.clear();
+    design_.picture.clear();
     outputFolder_.clear();
     imagesFolder_.clear();
 }
@@ -186,7 +188,8 @@ void Program::LoadAndPreview(const std::filesystem::path& file) {
     const TLayoutSettings settings = shell_.ReadSettings();
     LoadedAndComposed loaded;
     try {
-        loaded = LoadAndComposePictures(file, TitleStamps(settings, style), settings.comfundo);
+        loaded =
+            LoadAndComposePictures(file, TitleStamps(settings, design_.style), settings.comfundo);
     } catch (const InvalidPicture& e) {
         throw InvalidPicture(e, file);
     }
@@ -200,18 +203,18 @@ void Program::LoadAndPreview(const std::filesystem::path& file) {
     std::vector<std::filesystem::path> pictures =
         WriteEncodedPictures(loaded.pictures, images, processEvents);
     written_.insert(written_.end(), pictures.begin(), pictures.end());
-    const std::string border = TipoBorda(settings.BordaTipo, style.BorderStyle);
-    TStyleState withBorder = style;
+    const std::string border = TipoBorda(settings.BordaTipo, design_.style.BorderStyle);
+    TStyleState withBorder = design_.style;
     withBorder.BorderStyle = border;
     CriarPagina(PageMode::kPreview, PageInputs{settings, withBorder}, folder.string(),
                 processEvents);
     written_.push_back(PreviewPagePath(folder.string()));
 
     workingPicture_ = std::move(loaded.loaded.picture);
-    pictureFile_ = file;
+    design_.picture = file;
     outputFolder_ = folder;
     imagesFolder_ = images;
-    style.BorderStyle = border;
+    design_.style.BorderStyle = border;
     // Told once per picture file, not again when an undo or a redo brings it back.
     if (loaded.loaded.incomplete && warnedIncomplete_.insert(ForView(file)).second) {
         shell_.ShowWarning(IncompletePictureMessage(file));
@@ -231,8 +234,9 @@ void Program::EnsureFolder(const std::filesystem::path& folder) {
 
 void Program::ExportPictures(const TLayoutSettings& settings) {
     EnsureFolder(imagesFolder_);
-    std::vector<std::filesystem::path> files = EscreveImg(
-        workingPicture_, settings, style, imagesFolder_, [this] { shell_.ProcessEvents(); });
+    std::vector<std::filesystem::path> files =
+        EscreveImg(workingPicture_, settings, design_.style, imagesFolder_,
+                   [this] { shell_.ProcessEvents(); });
     written_.insert(written_.end(), files.begin(), files.end());
 }
 
@@ -252,8 +256,8 @@ void Program::Preview() {
     const TLayoutSettings settings = shell_.ReadSettings();
     auto processEvents = [this] { shell_.ProcessEvents(); };
     ExportPictures(settings);
-    style.BorderStyle = TipoBorda(settings.BordaTipo, style.BorderStyle);
-    CriarPagina(PageMode::kPreview, PageInputs{settings, style}, outputFolder_.string(),
+    design_.style.BorderStyle = TipoBorda(settings.BordaTipo, design_.style.BorderStyle);
+    CriarPagina(PageMode::kPreview, PageInputs{settings, design_.style}, outputFolder_.string(),
                 processEvents);
     written_.push_back(PreviewPagePath(outputFolder_.string()));
     shell_.ShowPage(ForView(PreviewPagePath(outputFolder_.string())));
@@ -268,7 +272,7 @@ bool Program::SalvarBtnClick() {
 
 void Program::Save() {
     const TLayoutSettings settings = shell_.ReadSettings();
-    const PageInputs inputs{settings, style};
+    const PageInputs inputs{settings, design_.style};
     LineList lines;
     std::optional<ServiceEntry> service = ServiceForIndex(settings.NomeBlog);
     templateFileName_ = service ? service->templateFileName : "";
@@ -308,8 +312,8 @@ bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target)
         ExportPictures(settings);
         // The exports carry the border chosen now; the old templates keep theirs until the
         // next preview.
-        TStyleState current = style;
-        current.BorderStyle = TipoBorda(settings.BordaTipo, style.BorderStyle);
+        TStyleState current = design_.style;
+        current.BorderStyle = TipoBorda(settings.BordaTipo, design_.style.BorderStyle);
         ComposedPictures pictures;
         pictures.picture = imagesFolder_ / kComposedPictureName;
         if (settings.comfundo) {
@@ -328,13 +332,47 @@ bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target)
     });
 }
 
+// ---- the design ----
+
+bool Program::SetTextColor(const std::string& hex) {
+    if (design_.style.TextHex == hex) {
+        return false;
+    }
+    design_.style.TextHex = hex;
+    return true;
+}
+
+void Program::ApplyDesign(const Design& design) {
+    design_.settings = design.settings;
+    design_.style = design.style;
+    // The font dialog opens on the design's own title font.
+    fontDialogFont_ = FontChoice{design.style.TitleFontName,
+                                 design.style.TitleFontSize > 0 ? design.style.TitleFontSize
+                                                                : fontDialogFont_.pointSize,
+                                 design.style.TitleColor};
+    if (design.picture == design_.picture) {
+        return;
+    }
+    if (design.picture.empty()) {
+        ClearPicture();
+        return;
+    }
+    if (!PictureExists(design)) {
+        // The settings still load; the person can choose the picture again.
+        ClearPicture();
+        shell_.ShowWarning(DesignPictureMissingMessage(design.picture));
+        return;
+    }
+    (void)LoadPictureFile(design.picture);
+}
+
 // ---- pickers ----
 
 std::optional<TColor> Program::RunColorDialog(const char* element) {
     // One dialog serves every colour button: it opens on the colour chosen last with any.
-    std::optional<TColor> color = shell_.ChooseColor(colorDialogColor, element);
+    std::optional<TColor> color = shell_.ChooseColor(colorDialogColor_, element);
     if (color) {
-        colorDialogColor = *color;
+        colorDialogColor_ = *color;
     }
     return color;
 }
@@ -348,42 +386,42 @@ bool Program::ChooseColorText(std::string& target, const char* element) {
 }
 
 bool Program::cortextoClick() {
-    return ChooseColorText(style.TextHex, "Cor do Texto");
+    return ChooseColorText(design_.style.TextHex, "Cor do Texto");
 }
 bool Program::corbarraClick() {
-    return ChooseColorText(style.ScrollbarHex, "Cor da Barra de Rolagem");
+    return ChooseColorText(design_.style.ScrollbarHex, "Cor da Barra de Rolagem");
 }
 bool Program::CorLinkClick() {
-    return ChooseColorText(style.LinkHex, "Cor dos Links");
+    return ChooseColorText(design_.style.LinkHex, "Cor dos Links");
 }
 bool Program::CorVisClick() {
-    return ChooseColorText(style.VisitedHex, "Cor Visitado");
+    return ChooseColorText(design_.style.VisitedHex, "Cor Visitado");
 }
 bool Program::FndLnkClick() {
-    return ChooseColorText(style.HoverHex, "Fundo Pairado");
+    return ChooseColorText(design_.style.HoverHex, "Fundo Pairado");
 }
 bool Program::BordaCorBtoClick() {
-    return ChooseColorText(style.BorderHex, "Cor da Borda");
+    return ChooseColorText(design_.style.BorderHex, "Cor da Borda");
 }
 
 bool Program::SombraBtoClick() {
     return RunAction([this] {
         if (std::optional<TColor> color = RunColorDialog("Cor da Sombra")) {
-            style.ShadowColor = *color;
+            design_.style.ShadowColor = *color;
         }
     });
 }
 
 bool Program::FonteTituloClick() {
     return RunAction([this] {
-        std::optional<FontChoice> font = shell_.ChooseFont(fontDialogFont);
+        std::optional<FontChoice> font = shell_.ChooseFont(fontDialogFont_);
         if (!font) {
             return;
         }
-        fontDialogFont = *font;
-        style.TitleColor = font->color;
-        style.TitleFontName = font->faceName;
-        style.TitleFontSize = font->pointSize;
+        fontDialogFont_ = *font;
+        design_.style.TitleColor = font->color;
+        design_.style.TitleFontName = font->faceName;
+        design_.style.TitleFontSize = font->pointSize;
     });
 }
 
@@ -394,7 +432,7 @@ bool Program::corimgClick() {
         if (!pixel) {
             return;
         }
-        style.BackgroundHex = ColorToHex(*pixel);
+        design_.style.BackgroundHex = ColorToHex(*pixel);
         BusyCursor busy(shell_);
         Preview();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/design.h"
 #include "picture/bitmap.h"
 #include "settings/style_state.h"
 #include "workflow/output_kinds.h"
@@ -26,10 +27,25 @@ class Program {
 public:
     explicit Program(Shell& shell);
 
-    // ---- state ----
-    TStyleState style;
-    TColor colorDialogColor = 0;                         // the colour dialog's memory
-    FontChoice fontDialogFont{"Arial", 28, 0x00FF0000u}; // the font dialog's memory
+    // ---- the design: the program holds it, the window changes it only through these ----
+    // The settings as the controls last showed them, the style and the picture.
+    const Design& CurrentDesign() const { return design_; }
+    const TStyleState& Style() const { return design_.style; }
+    TColor ColorDialogColor() const { return colorDialogColor_; }
+    const FontChoice& FontDialogFont() const { return fontDialogFont_; }
+    // The controls show these settings now.
+    void SetSettings(const TLayoutSettings& settings) { design_.settings = settings; }
+    void SetStyle(const TStyleState& style) { design_.style = style; }
+    // "Sugerir cor": the text takes this colour. False when it has it already.
+    bool SetTextColor(const std::string& hex);
+    // The border a preview run took from BordaTipo, kept as the preview action keeps it.
+    void KeepPreviewBorder(const std::string& borderStyle) {
+        design_.style.BorderStyle = borderStyle;
+    }
+    // Puts a whole design in place (open, new, undo, recovery): its settings and style, the
+    // font dialog's memory on its title font, and its picture, loaded and previewed; a missing
+    // picture is told and cleared.
+    void ApplyDesign(const Design& design);
 
     const std::filesystem::path& ProgramFolder() const { return programFolder_; }
     // The chosen picture's folder, or empty before the first picture choice.
@@ -40,7 +56,7 @@ public:
     const std::string& TemplateFileName() const { return templateFileName_; }
     const Bitmap& WorkingPicture() const { return workingPicture_; }
     // The layout picture file of the last picture choice, or empty.
-    const std::filesystem::path& PictureFile() const { return pictureFile_; }
+    const std::filesystem::path& PictureFile() const { return design_.picture; }
     // Every file the last action wrote, in the order written.
     const std::vector<std::filesystem::path>& WrittenFiles() const { return written_; }
     // Whether an action is running now.
@@ -111,7 +127,9 @@ private:
     std::filesystem::path imagesFolder_;
     std::string templateFileName_;
     Bitmap workingPicture_;
-    std::filesystem::path pictureFile_;
+    Design design_;
+    TColor colorDialogColor_ = 0;                         // the colour dialog's memory
+    FontChoice fontDialogFont_{"Arial", 28, 0x00FF0000u}; // the font dialog's memory
     std::vector<std::filesystem::path> written_;
     bool busy_ = false;
     std::function<void()> beforeAction_;

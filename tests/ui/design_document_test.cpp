@@ -94,9 +94,11 @@ void DesignDocumentTest::savedDesignReopensExactly() {
     Control<QLineEdit>("titulopag")->setText("Caderno de Viagem");
     Control<NumberFieldEdit>("Opaco")->SetText("60");
     Control<QComboBox>("BordaTipo")->setCurrentIndex(5);
-    window_->program().style.TextHex = "#123456";
-    window_->program().style.TitleFontName = "DejaVu Serif";
-    window_->program().style.TitleFontSize = 40;
+    pagimar::TStyleState style = window_->program().Style();
+    style.TextHex = "#123456";
+    style.TitleFontName = "DejaVu Serif";
+    style.TitleFontSize = 40;
+    window_->program().SetStyle(style);
     QVERIFY(window_->program().PreviewBtnClick()); // takes the border into the style
     const Design saved = window_->CurrentDesign();
     const std::filesystem::path file = folder_->filePath("viagem.pagimar").toStdString();
@@ -110,7 +112,7 @@ void DesignDocumentTest::savedDesignReopensExactly() {
     QVERIFY(window_->CurrentDesign() == saved);
     QCOMPARE(Control<QLineEdit>("titulopag")->text(), QString("Caderno de Viagem"));
     QCOMPARE(Control<QComboBox>("BordaTipo")->currentIndex(), 5);
-    QCOMPARE(window_->program().fontDialogFont.faceName, std::string("DejaVu Serif"));
+    QCOMPARE(window_->program().FontDialogFont().faceName, std::string("DejaVu Serif"));
     QCOMPARE(window_->program().WorkingPicture().Width(), 320);
     QCOMPARE(window_->windowTitle(), QString("viagem - Pagimar 1.4"));
     QCOMPARE(window_->document()->RecentFiles().value(0), folder_->filePath("viagem.pagimar"));
@@ -157,7 +159,7 @@ void DesignDocumentTest::undoAndRedoAcrossFieldColorAndPicture() {
     });
     answer.start();
     QTest::mouseClick(Control<QPushButton>("cortexto"), Qt::LeftButton);
-    QCOMPARE(window_->program().style.TextHex, std::string("#008000"));
+    QCOMPARE(window_->program().Style().TextHex, std::string("#008000"));
     // Another picture.
     const QString second = WriteLayoutPicture(folder_->filePath("b.jpg"), qRgb(0, 0, 200));
     window_->program().LoadPictureFile(second.toStdString());
@@ -166,13 +168,13 @@ void DesignDocumentTest::undoAndRedoAcrossFieldColorAndPicture() {
     undo->trigger();
     QCOMPARE(window_->program().PictureFile(), std::filesystem::path(first.toStdString()));
     undo->trigger();
-    QCOMPARE(window_->program().style.TextHex, std::string("#000000"));
+    QCOMPARE(window_->program().Style().TextHex, std::string("#000000"));
     undo->trigger();
     QCOMPARE(window_->ReadSettings().HorMen, 10);
     redo->trigger();
     QCOMPARE(window_->ReadSettings().HorMen, 160);
     redo->trigger();
-    QCOMPARE(window_->program().style.TextHex, std::string("#008000"));
+    QCOMPARE(window_->program().Style().TextHex, std::string("#008000"));
     redo->trigger();
     QCOMPARE(window_->program().PictureFile(), std::filesystem::path(second.toStdString()));
     QVERIFY(!redo->isEnabled());

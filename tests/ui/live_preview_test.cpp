@@ -308,7 +308,7 @@ void LivePreviewTest::anActionStopsTheRunFirst() {
     const pagimar::TLayoutSettings settings = window_->ReadSettings();
     QCOMPARE(ReadAll(PreviewFile()),
              QByteArray::fromStdString(pagimar::EncodeLineList(pagimar::BuildPreviewPage(
-                 pagimar::PageMode::kPreview, {settings, window_->program().style}))));
+                 pagimar::PageMode::kPreview, {settings, window_->program().Style()}))));
     QVERIFY(ViewShowsTitle("Durante"));
 }
 
@@ -452,7 +452,7 @@ void LivePreviewTest::dragMovesAndSizesTheBlocks() {
     const pagimar::TLayoutSettings settings = window_->ReadSettings();
     QCOMPARE(ReadAll(PreviewFile()),
              QByteArray::fromStdString(pagimar::EncodeLineList(pagimar::BuildPreviewPage(
-                 pagimar::PageMode::kPreview, {settings, window_->program().style}))));
+                 pagimar::PageMode::kPreview, {settings, window_->program().Style()}))));
     // The written page never carries the view's script.
     QVERIFY(!ReadAll(PreviewFile()).contains("pagimar-title-handle"));
     QVERIFY(!ReadAll(PreviewFile()).contains("QWebChannel"));
@@ -494,7 +494,9 @@ void LivePreviewTest::contrastBadgesFollowThePreviewAndSuggestAColour() {
     QVERIFY(postsText->property("ratio").toDouble() >= 4.5);
 
     QSignalSpy measured(panel, &pagimar::ContrastPanel::measured);
-    window_->program().style.TextHex = "#D8D8D8";
+    pagimar::TStyleState pale = window_->program().Style();
+    pale.TextHex = "#D8D8D8";
+    window_->program().SetStyle(pale);
     Live()->Changed();
     QVERIFY(measured.wait(30000));
     QTRY_VERIFY_WITH_TIMEOUT(!postsText->property("passes").toBool(), 20000);
@@ -509,13 +511,13 @@ void LivePreviewTest::contrastBadgesFollowThePreviewAndSuggestAColour() {
 
     measured.clear();
     QTest::mouseClick(suggest, Qt::LeftButton);
-    QVERIFY(window_->program().style.TextHex != "#D8D8D8");
+    QVERIFY(window_->program().Style().TextHex != "#D8D8D8");
     QVERIFY(measured.wait(30000));
     QTRY_VERIFY_WITH_TIMEOUT(postsText->property("passes").toBool(), 20000);
     QVERIFY(panel->findChild<QLabel*>("ContrastePerfilTexto")->property("passes").toBool());
     QVERIFY(ReadAll(PreviewFile())
                 .contains(QByteArray("Color: ") +
-                          QByteArray::fromStdString(window_->program().style.TextHex) + " }"));
+                          QByteArray::fromStdString(window_->program().Style().TextHex) + " }"));
     if (!shots.isEmpty()) {
         QVERIFY(panel->grab().save(shots + "/contrast-pass.png"));
     }
@@ -546,7 +548,7 @@ void LivePreviewTest::backgroundPickedWithAClickInTheView() {
     QVERIFY(noticeSeen);
     const QString expected =
         QString::asprintf("#%02X%02X%02X", shown.red(), shown.green(), shown.blue());
-    QCOMPARE(QString::fromStdString(window_->program().style.BackgroundHex), expected);
+    QCOMPARE(QString::fromStdString(window_->program().Style().BackgroundHex), expected);
     // The preview follows, as with Enter.
     QVERIFY(ReadAll(PreviewFile()).contains(expected.toLatin1()));
     // The click reached no block: the design is otherwise as it was.
@@ -564,7 +566,7 @@ void LivePreviewTest::backgroundPickCancelledWithEscape() {
     window_->form()->setCurrentIndex(0);
     QTest::mouseClick(Control<QPushButton>("corimg"), Qt::LeftButton);
     QVERIFY(notice.answered());
-    QCOMPARE(window_->program().style.BackgroundHex, std::string("#FFFFFF"));
+    QCOMPARE(window_->program().Style().BackgroundHex, std::string("#FFFFFF"));
     QCOMPARE(ReadAll(PreviewFile()), page);
 }
 

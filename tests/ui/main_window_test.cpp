@@ -692,13 +692,13 @@ void MainWindowTest::colorDialogReopensOnLastColor() {
     QTest::mouseClick(Control<QPushButton>("CorLink"), Qt::LeftButton);
     QVERIFY(first->answered());
     QCOMPARE(opened, QColor(0, 0, 0));
-    QCOMPARE(window_->program().style.LinkHex, std::string("#FF0000"));
+    QCOMPARE(window_->program().Style().LinkHex, std::string("#FF0000"));
 
     auto second = choose(QColor());
     QTest::mouseClick(Control<QPushButton>("CorVis"), Qt::LeftButton);
     QVERIFY(second->answered());
     QCOMPARE(opened, QColor(255, 0, 0));
-    QCOMPARE(window_->program().style.VisitedHex, std::string("#551A8B"));
+    QCOMPARE(window_->program().Style().VisitedHex, std::string("#551A8B"));
 }
 
 void MainWindowTest::quitPaths_data() {

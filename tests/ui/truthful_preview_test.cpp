@@ -310,7 +310,7 @@ void TruthfulPreviewTest::colourButtonsShowTheirColourAndNameTheirDialog() {
     window_->form()->setCurrentIndex(1);
     QTest::mouseClick(Control<QPushButton>("cortexto"), Qt::LeftButton);
     QCOMPARE(title, QString("Cor do Texto"));
-    QCOMPARE(window_->program().style.TextHex, std::string("#128040"));
+    QCOMPARE(window_->program().Style().TextHex, std::string("#128040"));
     auto* swatch = window_->findChild<QFrame*>("cortextoAmostra");
     QVERIFY(swatch != nullptr && swatch->isVisible());
     QCOMPARE(swatch->palette().color(QPalette::Window), QColor(0x12, 0x80, 0x40));
@@ -354,7 +354,7 @@ void TruthfulPreviewTest::theBackgroundIsPickedWithOneClickAnywhere() {
     QVERIFY2(said.contains("pressione Enter"), qPrintable(said));
     const QColor expected = window_->ruler()->grab().toImage().pixelColor(
         window_->ruler()->width() / 2, window_->ruler()->height() / 2);
-    QCOMPARE(QString::fromStdString(window_->program().style.BackgroundHex),
+    QCOMPARE(QString::fromStdString(window_->program().Style().BackgroundHex),
              expected.name().toUpper());
     QVERIFY(!window_->statusLine()->Text().contains("Esc"));
     QCOMPARE(window_->document()->UndoStack()->count(), undoSteps + 1);

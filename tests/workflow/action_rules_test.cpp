@@ -48,7 +48,7 @@ TEST_F(ActionRulesTest, AClickDuringAPreviewIsRefusedAndTheFilesAreTheLastComple
     EXPECT_FALSE(fs::exists(dir / "blogger.txt"));
     EXPECT_EQ(
         ReadFileBytes(dir / "preview.html"),
-        EncodeLineList(BuildPreviewPage(PageMode::kPreview, {shell.settings, program.style})));
+        EncodeLineList(BuildPreviewPage(PageMode::kPreview, {shell.settings, program.Style()})));
     EXPECT_TRUE(shell.inputEnabled);
 
     // The save, clicked again once the preview is over, runs and its page is the last.
@@ -57,7 +57,7 @@ TEST_F(ActionRulesTest, AClickDuringAPreviewIsRefusedAndTheFilesAreTheLastComple
     EXPECT_FALSE(nested.back());
     EXPECT_TRUE(fs::exists(dir / "blogger.txt"));
     EXPECT_EQ(ReadFileBytes(dir / "preview.html"),
-              EncodeLineList(BuildPreviewPage(PageMode::kIndex, {shell.settings, program.style})));
+              EncodeLineList(BuildPreviewPage(PageMode::kIndex, {shell.settings, program.Style()})));
 }
 
 TEST_F(ActionRulesTest, APictureThatIsOneOfTheOutputsIsRefusedUnchanged) {

@@ -144,7 +144,7 @@ TEST_P(PreviewRunTest, WritesTheSameFilesAsThePreviewAction) {
     EXPECT_EQ(result.files, written);
     EXPECT_EQ(ReadAll(result.files), expected);
     EXPECT_EQ(result.page, dir / "preview.html");
-    EXPECT_EQ(result.borderStyle, program.style.BorderStyle);
+    EXPECT_EQ(result.borderStyle, program.Style().BorderStyle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, PreviewRunTest,

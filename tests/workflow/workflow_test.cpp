@@ -118,14 +118,14 @@ TEST_F(WorkflowTest, SaveWritesTemplateAndIndexPageAndKeepsThePicture) {
     EXPECT_TRUE(shell.errors.empty());
     EXPECT_EQ(
         ReadFileBytes(dir / "preview.html"),
-        EncodeLineList(BuildPreviewPage(PageMode::kPreview, {shell.settings, program.style})));
+        EncodeLineList(BuildPreviewPage(PageMode::kPreview, {shell.settings, program.Style()})));
 }
 
 TEST_F(WorkflowTest, SaveCarriesTheBorderStyleOfTheLastPreview) {
     ChoosePicture(MakeLayoutPicture(dir.path()));
     shell.settings.BordaTipo = 3; // Linha
     program.PreviewBtnClick();
-    EXPECT_EQ(program.style.BorderStyle, "solid");
+    EXPECT_EQ(program.Style().BorderStyle, "solid");
     shell.settings.BordaTipo = 4; // chosen after the last preview
     shell.settings.NomeBlog = 0;
     program.SalvarBtnClick();
@@ -193,11 +193,11 @@ TEST_F(WorkflowTest, SecondPictureReplacesTheFirstAndMovesTheFolders) {
 TEST_F(WorkflowTest, ColorButtonsShareOneDialogMemory) {
     shell.colorAnswers = {RgbColor(255, 0, 0), std::nullopt, RgbColor(0, 128, 0)};
     program.CorLinkClick();
-    EXPECT_EQ(program.style.LinkHex, "#FF0000");
+    EXPECT_EQ(program.Style().LinkHex, "#FF0000");
     program.CorVisClick(); // cancelled
-    EXPECT_EQ(program.style.VisitedHex, "#551A8B");
+    EXPECT_EQ(program.Style().VisitedHex, "#551A8B");
     program.SombraBtoClick();
-    EXPECT_EQ(program.style.ShadowColor, RgbColor(0, 128, 0));
+    EXPECT_EQ(program.Style().ShadowColor, RgbColor(0, 128, 0));
     EXPECT_EQ(shell.colorDialogOpenedOn,
               (std::vector<TColor>{0, RgbColor(255, 0, 0), RgbColor(255, 0, 0)}));
 
@@ -215,7 +215,7 @@ TEST_F(WorkflowTest, ColorButtonsShareOneDialogMemory) {
     for (const auto& b : buttons) {
         shell.colorAnswers = {RgbColor(0x12, 0x34, 0x56)};
         (program.*b.click)();
-        EXPECT_EQ(program.style.*b.field, "#123456");
+        EXPECT_EQ(program.Style().*b.field, "#123456");
     }
     EXPECT_TRUE(shell.pagesShown.empty()) << "no colour button previews";
 }
@@ -224,11 +224,11 @@ TEST_F(WorkflowTest, TitleFontKeepsFaceSizeAndColor) {
     ASSERT_EQ(shell.fontDialogOpenedOn.size(), 0u);
     shell.fontAnswers = {FontChoice{"DejaVu Serif", 72, RgbColor(255, 0, 0)}, std::nullopt};
     program.FonteTituloClick();
-    EXPECT_EQ(program.style.TitleFontName, "DejaVu Serif");
-    EXPECT_EQ(program.style.TitleFontSize, 72);
-    EXPECT_EQ(program.style.TitleColor, RgbColor(255, 0, 0));
+    EXPECT_EQ(program.Style().TitleFontName, "DejaVu Serif");
+    EXPECT_EQ(program.Style().TitleFontSize, 72);
+    EXPECT_EQ(program.Style().TitleColor, RgbColor(255, 0, 0));
     program.FonteTituloClick(); // cancelled: nothing changes
-    EXPECT_EQ(program.style.TitleFontSize, 72);
+    EXPECT_EQ(program.Style().TitleFontSize, 72);
     ASSERT_EQ(shell.fontDialogOpenedOn.size(), 2u);
     EXPECT_EQ(shell.fontDialogOpenedOn[0].faceName, "Arial");
     EXPECT_EQ(shell.fontDialogOpenedOn[0].pointSize, 28);
@@ -243,14 +243,14 @@ TEST_F(WorkflowTest, BackgroundPickAsksThenStoresThePixelAndPreviews) {
     EXPECT_EQ(
         shell.informations,
         std::vector<std::string>{"Coloque o cursor em\ralgum lugar da imagem\re pressione Enter"});
-    EXPECT_EQ(program.style.BackgroundHex, "#102030");
+    EXPECT_EQ(program.Style().BackgroundHex, "#102030");
     EXPECT_EQ(shell.pagesShown.size(), 2u);
     EXPECT_NE(ReadFileBytes(dir / "preview.html").find("background-color: #102030;"),
               std::string::npos);
 
     shell.pixel = kInvalidColor; // a failed read
     program.corimgClick();
-    EXPECT_EQ(program.style.BackgroundHex, "#FFFFFF");
+    EXPECT_EQ(program.Style().BackgroundHex, "#FFFFFF");
 }
 
 } // namespace
