@@ -63,6 +63,10 @@ bool LivePreview::Enabled() const {
     return scheduler_->Enabled();
 }
 
+bool LivePreview::Idle() const {
+    return !scheduler_->Running() && !trigger_.isActive() && !changed_;
+}
+
 void LivePreview::SetEnabled(bool enabled) {
     if (enabled == scheduler_->Enabled()) {
         return;

@@ -48,6 +48,8 @@ public:
     // Runs started since the window opened.
     int RunsStarted() const { return scheduler_->RunsStarted(); }
     bool Running() const { return scheduler_->Running(); }
+    // No run goes and none is about to start: nothing runs, no change waits to be taken.
+    bool Idle() const;
 
     // The settings key that keeps the on/off choice.
     static const char* SettingsKey();

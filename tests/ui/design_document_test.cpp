@@ -10,7 +10,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -25,14 +24,14 @@ using pagimar::Design;
 using pagimar::DesignDocument;
 using pagimar::NumberFieldEdit;
 using pagimar::TZuzodored;
+using pagimar::test::LayoutPicture;
+using pagimar::test::WriteLayoutPicture;
 
 namespace {
 
-QString WriteLayoutPicture(const QString& file, QRgb color) {
-    QImage picture(320, 240, QImage::Format_RGB32);
-    picture.fill(color);
-    picture.save(file, "JPEG", 90);
-    return file;
+// A small layout picture of one colour.
+LayoutPicture Small(QRgb color) {
+    return {.color = color, .size = {320, 240}};
 }
 
 } // namespace
@@ -89,7 +88,8 @@ void DesignDocumentTest::cleanup() {
 
 void DesignDocumentTest::savedDesignReopensExactly() {
     QCOMPARE(window_->windowTitle(), QString("Pagimar 1.4"));
-    const QString picture = WriteLayoutPicture(folder_->filePath("layout.jpg"), qRgb(10, 90, 200));
+    const QString picture =
+        WriteLayoutPicture(folder_->filePath("layout.jpg"), Small(qRgb(10, 90, 200)));
     QVERIFY(window_->program().LoadPictureFile(picture.toStdString()));
     Control<QLineEdit>("titulopag")->setText("Caderno de Viagem");
     Control<NumberFieldEdit>("Opaco")->SetText("60");
@@ -136,7 +136,7 @@ void DesignDocumentTest::undoAndRedoAcrossFieldColorAndPicture() {
     QVERIFY(undo && redo);
     QVERIFY(!undo->isEnabled());
 
-    const QString first = WriteLayoutPicture(folder_->filePath("a.jpg"), qRgb(200, 0, 0));
+    const QString first = WriteLayoutPicture(folder_->filePath("a.jpg"), Small(qRgb(200, 0, 0)));
     window_->program().LoadPictureFile(first.toStdString());
     window_->document()->Changed();
     // A number field stepped with the arrow three times: one step.
@@ -161,7 +161,7 @@ void DesignDocumentTest::undoAndRedoAcrossFieldColorAndPicture() {
     QTest::mouseClick(Control<QPushButton>("cortexto"), Qt::LeftButton);
     QCOMPARE(window_->program().Style().TextHex, std::string("#008000"));
     // Another picture.
-    const QString second = WriteLayoutPicture(folder_->filePath("b.jpg"), qRgb(0, 0, 200));
+    const QString second = WriteLayoutPicture(folder_->filePath("b.jpg"), Small(qRgb(0, 0, 200)));
     window_->program().LoadPictureFile(second.toStdString());
     window_->document()->Changed();
 

@@ -15,9 +15,10 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,7 +32,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUndoStack>
 #include <QWebEnginePage>
 #include <functional>
@@ -40,23 +40,25 @@
 using pagimar::LivePreview;
 using pagimar::NumberFieldEdit;
 using pagimar::TZuzodored;
+using pagimar::test::LayoutPicture;
 using pagimar::test::MeanDifference;
 using pagimar::test::ModalAnswerer;
+using pagimar::test::WhenReady;
+using pagimar::test::WriteLayoutPicture;
 
 namespace {
 
-// A layout picture in two halves: light above, dark below.
-QString WriteLayoutPicture(const QString& folder, QRgb top = qRgb(235, 235, 225),
-                           QRgb bottom = qRgb(40, 60, 90), int width = 800, int height = 600) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            picture.setPixel(x, y, y < height / 2 ? top : bottom);
-        }
-    }
-    const QString file = folder + "/layout.jpg";
-    picture.save(file, "JPEG", 95);
-    return file;
+// A layout picture in two halves: light above, dark below unless told.
+LayoutPicture Halves(QRgb top = qRgb(235, 235, 225), QRgb bottom = qRgb(40, 60, 90),
+                     QSize size = {800, 600}) {
+    return {.fill = LayoutPicture::Fill::Halves, .color = top, .lower = bottom, .size = size};
+}
+
+// The background pick is on: its notice is closed and the window waits for the click.
+bool Picking() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return QApplication::activeModalWidget() == nullptr && cursor != nullptr &&
+           cursor->shape() == Qt::CrossCursor;
 }
 
 QByteArray ReadAll(const QString& file) {
@@ -95,13 +97,15 @@ private:
     LivePreview* Live() { return window_->livePreview(); }
     void NewWindow();
     bool LoadPicture(const QString& file);
+    QString LayoutFile() const { return folder_->filePath("layout.jpg"); }
     // Waits until no run goes and none is about to start.
     bool Settle();
     // Waits until the view shows the preview page with this title, fully loaded.
     bool ViewShowsTitle(const QString& title);
     QVariant RunScript(const QString& script, int timeoutMs = 10000);
     QRect ElementRect(const QString& selector);
-    void Drag(const QPoint& from, const QPoint& to);
+    // A drag in the view that changes the design; returns once the window has taken its end.
+    bool Drag(const QPoint& from, const QPoint& to);
     QString PreviewFile() const { return folder_->filePath("preview.html"); }
 
     std::unique_ptr<QTemporaryDir> folder_;
@@ -147,18 +151,10 @@ bool LivePreviewTest::LoadPicture(const QString& file) {
 }
 
 bool LivePreviewTest::Settle() {
-    for (int quiet = 0; quiet < 3;) {
-        QTest::qWait(50);
-        quiet = Live()->Running() ? 0 : quiet + 1;
-        if (!QTest::qWaitFor([this] { return !Live()->Running(); }, 30000)) {
-            return false;
-        }
-    }
-    return true;
+    return QTest::qWaitFor([this] { return Live()->Idle(); }, 30000);
 }
 
-// A script sent while the page changes may go unanswered; a poll asks again soon.
-constexpr int kPollAnswerMs = 2000;
+using pagimar::test::kPollAnswerMs;
 
 bool LivePreviewTest::ViewShowsTitle(const QString& title) {
     return QTest::qWaitFor(
@@ -186,27 +182,17 @@ QRect LivePreviewTest::ElementRect(const QString& selector) {
                  qRound(box["w"].toDouble()), qRound(box["h"].toDouble()));
 }
 
-void LivePreviewTest::Drag(const QPoint& from, const QPoint& to) {
-    // The page's mouse events reach the view's render widget.
-    QWidget* target = window_->webBrowser()->focusProxy();
-    QVERIFY(target != nullptr);
-    // The pointer is put there first, and its own motion event let through, so that it
-    // cannot come in the middle of the drag as a move without the button.
-    QTest::mouseMove(target, from);
-    QTest::qWait(100);
-    QTest::mousePress(target, Qt::LeftButton, {}, from);
-    constexpr int kSteps = 8;
-    for (int i = 1; i <= kSteps; ++i) {
-        QTest::mouseMove(target, from + (to - from) * i / kSteps);
-        QTest::qWait(15);
-    }
-    QTest::mouseRelease(target, Qt::LeftButton, {}, to);
+bool LivePreviewTest::Drag(const QPoint& from, const QPoint& to) {
+    QSignalSpy finished(window_->blockDrag(), &pagimar::BlockDrag::dragFinished);
+    // The page tells the end of the drag over the web channel, after it saw the button go.
+    return pagimar::test::DragInView(*window_->webBrowser(), from, to) &&
+           QTest::qWaitFor([&] { return finished.count() == 1; }, 10000);
 }
 
 // ---- preview as you change ----
 
 void LivePreviewTest::aBurstOfChangesGivesOneMorePreview() {
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Halves())));
     const int before = Live()->RunsStarted();
     auto* title = Control<QLineEdit>("titulopag");
 
@@ -246,7 +232,7 @@ void LivePreviewTest::nothingIsPreviewedWithoutAPicture() {
     QVERIFY(!QFile::exists(PreviewFile()));
 
     // A save keeps the picture: the preview goes on following the fields.
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Halves())));
     window_->form()->findChild<QComboBox*>("NomeBlog")->setCurrentIndex(1);
     QVERIFY(window_->program().SalvarBtnClick());
     QVERIFY(Settle());
@@ -268,7 +254,7 @@ void LivePreviewTest::turnedOffInTheMenuAndKeptForTheNextStart() {
     QCOMPARE(menus.last()->text(), QString("Ajuda"));
     QCOMPARE(menus[menus.size() - 2]->text(), QString("Exibir"));
 
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Halves())));
     const int before = Live()->RunsStarted();
     automatic->trigger();
     QVERIFY(!Live()->Enabled());
@@ -281,7 +267,7 @@ void LivePreviewTest::turnedOffInTheMenuAndKeptForTheNextStart() {
     NewWindow();
     QVERIFY(!Live()->Enabled());
     QVERIFY(!Control<QAction>("PreVisualizacaoAutomatica")->isChecked());
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Halves())));
     Control<QLineEdit>("titulopag")->setText("Ligado");
     QVERIFY(Settle());
     QCOMPARE(Live()->RunsStarted(), 0);
@@ -294,8 +280,8 @@ void LivePreviewTest::turnedOffInTheMenuAndKeptForTheNextStart() {
 
 void LivePreviewTest::anActionStopsTheRunFirst() {
     // A large picture, so that the run is still going when the action starts.
-    QVERIFY(LoadPicture(
-        WriteLayoutPicture(folder_->path(), qRgb(200, 200, 200), qRgb(90, 90, 90), 1600, 1250)));
+    QVERIFY(LoadPicture(WriteLayoutPicture(
+        LayoutFile(), Halves(qRgb(200, 200, 200), qRgb(90, 90, 90), {1600, 1250}))));
     auto* title = Control<QLineEdit>("titulopag");
     title->setText("Durante");
     QVERIFY(QTest::qWaitFor([&] { return Live()->Running(); }, 1000));
@@ -313,7 +299,7 @@ void LivePreviewTest::anActionStopsTheRunFirst() {
 }
 
 void LivePreviewTest::aPickerChangeIsPreviewed() {
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Halves())));
     ModalAnswerer answer([](QWidget* modal) {
         auto* dialog = qobject_cast<QColorDialog*>(modal);
         if (dialog == nullptr) {
@@ -333,9 +319,10 @@ void LivePreviewTest::aPickerChangeIsPreviewed() {
 void LivePreviewTest::theViewKeepsItsScrollPosition() {
     // A posts block that reaches far below the window.
     Control<QCheckBox>("Infin_Mens")->setChecked(false);
-    Control<NumberFieldEdit>("AltMens")->SetText("800");
-    Control<NumberFieldEdit>("VerMen")->SetText("800");
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    for (const char* name : {"AltMens", "VerMen"}) {
+        Control<NumberFieldEdit>(name)->SetText(QString::number(pagimar::test::LimitsOf(name).max));
+    }
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Halves())));
     QVERIFY(QTest::qWaitFor(
         [&] { return RunScript("window.scrollTo(0, 400); window.scrollY").toInt() == 400; },
         10000));
@@ -346,7 +333,7 @@ void LivePreviewTest::theViewKeepsItsScrollPosition() {
 
 void LivePreviewTest::theViewNeverGoesBlankWhileItChanges() {
     // A dark picture: a blank page between two previews would show white.
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), qRgb(30, 40, 50), qRgb(30, 40, 50))));
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), {.color = qRgb(30, 40, 50)})));
     pagimar::BrowserView* view = window_->webBrowser();
     const QRect spot(770, 60, 8, 8); // clear of the blocks and the title
     const QRect title(0, 0, 300, 50);
@@ -364,21 +351,35 @@ void LivePreviewTest::theViewNeverGoesBlankWhileItChanges() {
         before = written();
         shown.clear();
         Control<NumberFieldEdit>("HorTit")->SetText(QString::number(left));
-        // From the change until a while after the new content took the old one's place, so
-        // that the frames painting it are seen too.
-        QElapsedTimer after;
-        while ((shown.isEmpty() && loaded.isEmpty()) || !after.isValid() || after.elapsed() < 500) {
-            if (!after.isValid() && (!shown.isEmpty() || !loaded.isEmpty())) {
-                after.start();
+        // Sampled from the change until the view paints the new content in the old one's
+        // place, and on while the page draws frames after it, so that those are seen too.
+        auto sample = [&] {
+            for (int i = 0; i < 3; ++i) {
+                const QImage seen = view->grab(spot).toImage();
+                ++samples;
+                if (!seen.isNull() && qGray(seen.pixel(4, 4)) > 200) {
+                    ++blank;
+                }
+                QCoreApplication::processEvents();
             }
-            const QImage seen = view->grab(spot).toImage();
-            ++samples;
-            if (!seen.isNull() && qGray(seen.pixel(4, 4)) > 200) {
-                ++blank;
-            }
-            QTest::qWait(3);
-            QVERIFY(samples < 20000);
-        }
+        };
+        QImage now;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         sample();
+                         if ((shown.isEmpty() && loaded.isEmpty()) || !Live()->Idle()) {
+                             return false;
+                         }
+                         if (now.isNull()) {
+                             now = written();
+                         }
+                         const QImage painted =
+                             view->grab(title).toImage().convertToFormat(QImage::Format_RGB32);
+                         return MeanDifference(painted, now) < MeanDifference(painted, before);
+                     },
+                     30000),
+                 qPrintable(QString("HorTit %1 never painted").arg(left)));
+        QVERIFY(pagimar::test::WaitForPageFrames(*view, 10, sample));
         QVERIFY(Settle());
     }
     // The page was never loaded again: its new content took the old one's place, with the
@@ -409,9 +410,10 @@ void LivePreviewTest::dragMovesAndSizesTheBlocks_data() {
     QTest::newRow("profile width")
         << "#perfil" << QPoint(-2, 30) << QPoint(-60, 25)
         << QStringList{"LarPerfil", "HorPerfil", "VerPerfil"} << QList<int>{140, 540, 200};
-    // Past its limit the field stops at the limit: LarPerfil is at most 600.
+    // Past its limit the field stops at the limit.
+    const int widest = pagimar::test::LimitsOf("LarPerfil").max;
     QTest::newRow("profile width clamped") << "#perfil" << QPoint(-2, 30) << QPoint(900, 0)
-                                           << QStringList{"LarPerfil"} << QList<int>{600};
+                                           << QStringList{"LarPerfil"} << QList<int>{widest};
     QTest::newRow("posts height") << "#postagem" << QPoint(100, -2) << QPoint(0, -90)
                                   << QStringList{"AltMens", "VerMen"} << QList<int>{150, 100};
 }
@@ -427,7 +429,7 @@ void LivePreviewTest::dragMovesAndSizesTheBlocks() {
     // enough for that edge to show in the view.
     Control<QCheckBox>("Infin_Mens")->setChecked(false);
     Control<NumberFieldEdit>("VerMen")->SetText("100");
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Halves())));
     // The drag script has met the window's bridge once the title's handle is there.
     QVERIFY(
         QTest::qWaitFor([&] { return !ElementRect("#pagimar-title-handle").isEmpty(); }, 10000));
@@ -439,7 +441,7 @@ void LivePreviewTest::dragMovesAndSizesTheBlocks() {
     const int steps = undo->count();
     const int runs = Live()->RunsStarted();
 
-    Drag(from, from + move);
+    QVERIFY(Drag(from, from + move));
     for (int i = 0; i < fields.size(); ++i) {
         const QByteArray name = fields[i].toLatin1();
         QTRY_COMPARE_WITH_TIMEOUT(Control<NumberFieldEdit>(name.constData())->text(),
@@ -463,20 +465,20 @@ void LivePreviewTest::dragMovesAndSizesTheBlocks() {
 }
 
 void LivePreviewTest::dragTheTitleByItsHandle() {
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Halves())));
     QRect handle;
     QVERIFY(QTest::qWaitFor(
         [&] { return !(handle = ElementRect("#pagimar-title-handle")).isEmpty(); }, 10000));
     // The handle covers the stamped title at HorTit, VerTit (15, 15) and its shadow.
     QVERIFY(handle.contains(QPoint(16, 16)));
-    Drag(handle.center(), handle.center() + QPoint(100, 60));
+    QVERIFY(Drag(handle.center(), handle.center() + QPoint(100, 60)));
     QTRY_COMPARE_WITH_TIMEOUT(Control<NumberFieldEdit>("HorTit")->text(), QString("115"), 5000);
     QCOMPARE(Control<NumberFieldEdit>("VerTit")->text(), QString("75"));
     QVERIFY(Settle());
     // The new stamp's place: the handle follows it, in the page's new content too.
     QTRY_VERIFY_WITH_TIMEOUT(ElementRect("#pagimar-title-handle").contains(QPoint(116, 76)), 10000);
     handle = ElementRect("#pagimar-title-handle");
-    Drag(handle.center(), handle.center() - QPoint(50, 30));
+    QVERIFY(Drag(handle.center(), handle.center() - QPoint(50, 30)));
     QTRY_COMPARE_WITH_TIMEOUT(Control<NumberFieldEdit>("HorTit")->text(), QString("65"), 5000);
     QCOMPARE(Control<NumberFieldEdit>("VerTit")->text(), QString("45"));
 }
@@ -485,8 +487,8 @@ void LivePreviewTest::dragTheTitleByItsHandle() {
 
 void LivePreviewTest::contrastBadgesFollowThePreviewAndSuggestAColour() {
     // Light grey text over a light picture fails; the suggestion reads well.
-    QVERIFY(
-        LoadPicture(WriteLayoutPicture(folder_->path(), qRgb(235, 235, 225), qRgb(220, 225, 230))));
+    QVERIFY(LoadPicture(
+        WriteLayoutPicture(LayoutFile(), Halves(qRgb(235, 235, 225), qRgb(220, 225, 230)))));
     pagimar::ContrastPanel* panel = window_->contrastPanel();
     QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->Findings().has_value(), 20000);
     auto* postsText = panel->findChild<QLabel*>("ContrastePostsTexto");
@@ -527,7 +529,8 @@ void LivePreviewTest::contrastBadgesFollowThePreviewAndSuggestAColour() {
 
 void LivePreviewTest::backgroundPickedWithAClickInTheView() {
     // Red above, blue below.
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), qRgb(200, 30, 30), qRgb(30, 30, 200))));
+    QVERIFY(LoadPicture(
+        WriteLayoutPicture(LayoutFile(), Halves(qRgb(200, 30, 30), qRgb(30, 30, 200)))));
     pagimar::BrowserView* view = window_->webBrowser();
     const QPoint spot(770, 400); // lower right: blue, clear of both blocks
     const QColor shown = view->grab(QRect(spot, QSize(1, 1))).toImage().pixelColor(0, 0);
@@ -538,14 +541,15 @@ void LivePreviewTest::backgroundPickedWithAClickInTheView() {
         auto* box = qobject_cast<QMessageBox*>(modal);
         noticeSeen = box != nullptr && box->text().startsWith("Coloque o cursor em");
         QTest::keyClick(modal, Qt::Key_Enter);
-        // The notice is closed; the person clicks into the view.
-        QTimer::singleShot(100, view, [view, spot] {
-            QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, spot);
-        });
     });
+    // The notice is closed; the person clicks into the view.
+    WhenReady click(
+        [&] { return notice.answered() && Picking(); },
+        [view, spot] { QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, spot); });
     window_->form()->setCurrentIndex(0);
     QTest::mouseClick(Control<QPushButton>("corimg"), Qt::LeftButton);
     QVERIFY(noticeSeen);
+    QVERIFY(click.done());
     const QString expected =
         QString::asprintf("#%02X%02X%02X", shown.red(), shown.green(), shown.blue());
     QCOMPARE(QString::fromStdString(window_->program().Style().BackgroundHex), expected);
@@ -556,16 +560,15 @@ void LivePreviewTest::backgroundPickedWithAClickInTheView() {
 }
 
 void LivePreviewTest::backgroundPickCancelledWithEscape() {
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path())));
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Halves())));
     const QByteArray page = ReadAll(PreviewFile());
-    ModalAnswerer notice([this](QWidget* modal) {
-        QTest::keyClick(modal, Qt::Key_Enter);
-        QTimer::singleShot(100, window_.get(),
-                           [this] { QTest::keyClick(window_.get(), Qt::Key_Escape); });
-    });
+    ModalAnswerer notice([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Enter); });
+    WhenReady escape([&] { return notice.answered() && Picking(); },
+                     [this] { QTest::keyClick(window_.get(), Qt::Key_Escape); });
     window_->form()->setCurrentIndex(0);
     QTest::mouseClick(Control<QPushButton>("corimg"), Qt::LeftButton);
     QVERIFY(notice.answered());
+    QVERIFY(escape.done());
     QCOMPARE(window_->program().Style().BackgroundHex, std::string("#FFFFFF"));
     QCOMPARE(ReadAll(PreviewFile()), page);
 }

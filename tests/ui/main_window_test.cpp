@@ -36,6 +36,7 @@ using pagimar::NumberFieldEdit;
 using pagimar::TZuzodored;
 using pagimar::test::MeanDifference;
 using pagimar::test::ModalAnswerer;
+using pagimar::test::WriteLayoutPicture;
 
 namespace {
 
@@ -61,17 +62,7 @@ std::unique_ptr<ModalAnswerer> RecordAndCloseBox(BoxSeen& seen) {
 }
 
 // A layout picture with a smooth pattern, so stamped titles stand out against it.
-QString WriteLayoutPicture(const QString& folder) {
-    QImage picture(800, 600, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            picture.setPixel(x, y, qRgb(120 + x / 8, 160 + y / 8, 200));
-        }
-    }
-    const QString file = folder + "/layout.jpg";
-    picture.save(file, "JPEG", 95);
-    return file;
-}
+const pagimar::test::LayoutPicture kSmooth{.fill = pagimar::test::LayoutPicture::Fill::Smooth};
 
 } // namespace
 
@@ -454,7 +445,7 @@ void MainWindowTest::numberFieldReadingAndClamp() {
     opaco->findChild<QLineEdit*>()->selectAll();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     QCOMPARE(opaco->text(), QString());
-    QCOMPARE(window_->ReadSettings().Opaco, 30);
+    QCOMPARE(window_->ReadSettings().Opaco, pagimar::test::LimitsOf("Opaco").min);
 
     ShowPage("Dimensao");
     Control<QCheckBox>("Infin_Mens")->setChecked(false);
@@ -463,9 +454,11 @@ void MainWindowTest::numberFieldReadingAndClamp() {
     altMens->findChild<QLineEdit*>()->selectAll();
     QTest::keyClicks(QApplication::focusWidget(), "999");
     QCOMPARE(altMens->text(), QString("999"));
+    const int highest = pagimar::test::LimitsOf("AltMens").max;
+    QVERIFY(999 > highest);
     Control<QWidget>("LarMens")->setFocus(Qt::TabFocusReason);
-    QCOMPARE(altMens->text(), QString("800"));
-    QCOMPARE(window_->ReadSettings().AltMens, 800);
+    QCOMPARE(altMens->text(), QString::number(highest));
+    QCOMPARE(window_->ReadSettings().AltMens, highest);
 }
 
 void MainWindowTest::buttonTakesFocusBeforeItsAction() {
@@ -478,7 +471,9 @@ void MainWindowTest::buttonTakesFocusBeforeItsAction() {
     auto answer = RecordAndCloseBox(seen);
     Control<QPushButton>("PreviewBtn")->click();
     QVERIFY(answer->answered());
-    QCOMPARE(horMen->text(), QString("800"));
+    const int farthest = pagimar::test::LimitsOf("HorMen").max;
+    QVERIFY(999 > farthest);
+    QCOMPARE(horMen->text(), QString::number(farthest));
 }
 
 // ---- start-up, boxes and actions ----
@@ -556,7 +551,7 @@ void MainWindowTest::previewWithoutPicture() {
 }
 
 void MainWindowTest::choosingPictureShowsPreview() {
-    const QString picture = WriteLayoutPicture(folder_->path());
+    const QString picture = WriteLayoutPicture(folder_->filePath("layout.jpg"), kSmooth);
     QSignalSpy loaded(window_->webBrowser(), &QWebEngineView::loadFinished);
     loaded.wait(60000); // the manual's load, finished or failed
     loaded.clear();
@@ -589,10 +584,10 @@ void MainWindowTest::blockOpacityInTheView_data() {
 
     QTest::newRow("default 80") << "80"
                                 << "0.8";
-    QTest::newRow("least 30") << "30"
-                              << "0.3";
-    QTest::newRow("opaque 100") << "100"
-                                << "1";
+    // The field's limits: the page's opacity is the percentage as a fraction.
+    const pagimar::NumberFieldLimits limits = pagimar::test::LimitsOf("Opaco");
+    QTest::newRow("least") << QString::number(limits.min) << QString::number(limits.min / 100.0);
+    QTest::newRow("opaque") << QString::number(limits.max) << QString::number(limits.max / 100.0);
 }
 
 void MainWindowTest::blockOpacityInTheView() {
@@ -602,7 +597,8 @@ void MainWindowTest::blockOpacityInTheView() {
     QSignalSpy loaded(window_->webBrowser(), &QWebEngineView::loadFinished);
     loaded.wait(60000);
     loaded.clear();
-    QVERIFY(ChoosePictureThroughDialog(WriteLayoutPicture(folder_->path())));
+    QVERIFY(
+        ChoosePictureThroughDialog(WriteLayoutPicture(folder_->filePath("layout.jpg"), kSmooth)));
     QVERIFY(WaitForLoad(loaded, "preview.html"));
 
     for (const char* block : {"postagem", "perfil"}) {
@@ -624,7 +620,8 @@ void MainWindowTest::secondPreviewShowsNewTitle() {
     QSignalSpy loaded(window_->webBrowser(), &QWebEngineView::loadFinished);
     loaded.wait(60000);
     loaded.clear();
-    QVERIFY(ChoosePictureThroughDialog(WriteLayoutPicture(folder_->path())));
+    QVERIFY(
+        ChoosePictureThroughDialog(WriteLayoutPicture(folder_->filePath("layout.jpg"), kSmooth)));
     QVERIFY(WaitForLoad(loaded, "preview.html"));
 
     const QRect titleArea(300, 250, 220, 44);
@@ -646,7 +643,8 @@ void MainWindowTest::saveWritesTemplateAndStartsEditor() {
     QSignalSpy loaded(window_->webBrowser(), &QWebEngineView::loadFinished);
     loaded.wait(60000);
     loaded.clear();
-    QVERIFY(ChoosePictureThroughDialog(WriteLayoutPicture(folder_->path())));
+    QVERIFY(
+        ChoosePictureThroughDialog(WriteLayoutPicture(folder_->filePath("layout.jpg"), kSmooth)));
     QVERIFY(WaitForLoad(loaded, "preview.html"));
 
     Control<QComboBox>("NomeBlog")->setCurrentIndex(1);

@@ -2,17 +2,32 @@
 // presses and clicks.
 #include "settings/layout_settings.h"
 #include "ui/number_field_edit.h"
+#include "window_test_support.h"
 
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using pagimar::NumberFieldEdit;
 using pagimar::NumberFieldLimits;
+using pagimar::test::LimitsOf;
+
+namespace {
+
+// What a field ends with, against its limits in the settings table.
+enum class Ends { AsTyped, AtMinimum, AtMaximum };
+
+QString Number(int value) {
+    return QString::number(value);
+}
+
+} // namespace
 
 Q_DECLARE_METATYPE(NumberFieldLimits)
+Q_DECLARE_METATYPE(Ends)
 
 class NumberFieldEditTest : public QObject {
     Q_OBJECT
@@ -77,84 +92,99 @@ void NumberFieldEditTest::typedTextStaysAsTyped_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("value");
+    QTest::addColumn<Ends>("value");
 
     QTest::newRow("Opaco emptied") << "Opaco"
                                    << ""
-                                   << "" << 30;
+                                   << "" << Ends::AtMinimum;
     QTest::newRow("TextSize emptied") << "TextSize"
                                       << ""
-                                      << "" << 6;
+                                      << "" << Ends::AtMinimum;
     QTest::newRow("HorMen lone minus") << "HorMen"
                                        << "-"
-                                       << "-" << 3;
+                                       << "-" << Ends::AtMinimum;
     QTest::newRow("VerMen decimal") << "VerMen"
                                     << "1.5"
-                                    << "1.5" << 100;
+                                    << "1.5" << Ends::AtMinimum;
     QTest::newRow("AltMens too big") << "AltMens"
                                      << "999"
-                                     << "999" << 800;
+                                     << "999" << Ends::AtMaximum;
     QTest::newRow("LarMens too small") << "LarMens"
                                        << "20"
-                                       << "20" << 100;
+                                       << "20" << Ends::AtMinimum;
     QTest::newRow("HorTit in range") << "HorTit"
                                      << "123"
-                                     << "123" << 123;
+                                     << "123" << Ends::AsTyped;
     QTest::newRow("VerPerfil plus sign") << "VerPerfil"
                                          << "+50"
-                                         << "+50" << 100;
+                                         << "+50" << Ends::AtMinimum;
 }
 
 void NumberFieldEditTest::typedTextStaysAsTyped() {
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    QFETCH(int, value);
+    QFETCH(Ends, value);
     const auto* spec = pagimar::FindNumberField(field.toStdString());
     QVERIFY(spec != nullptr);
-    NumberFieldEdit* edit = MakeField(spec->limits, 50);
+    const NumberFieldLimits& limits = spec->limits;
+    // The row's text is what the row says it is against the table's limits.
+    bool reads = false;
+    const int number = typed.toInt(&reads);
+    QVERIFY(value != Ends::AsTyped || (reads && number >= limits.min && number <= limits.max));
+    QVERIFY(value != Ends::AtMaximum || (reads && number > limits.max));
+    QVERIFY(value != Ends::AtMinimum || !reads || number < limits.min);
+    NumberFieldEdit* edit = MakeField(limits, 50);
     TypeInto(edit, typed);
     QCOMPARE(edit->text(), shown);
-    QCOMPARE(edit->Value(), value);
+    const int expected = value == Ends::AtMinimum   ? limits.min
+                         : value == Ends::AtMaximum ? limits.max
+                                                    : number;
+    QCOMPARE(edit->Value(), expected);
 }
 
 void NumberFieldEditTest::focusLossClampsOnlyOutOfRange_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("afterFocusLoss");
+    QTest::addColumn<Ends>("afterFocusLoss");
 
     QTest::newRow("999 into AltMens") << "AltMens"
-                                      << "999"
-                                      << "800";
+                                      << "999" << Ends::AtMaximum;
     QTest::newRow("5 into Opaco") << "Opaco"
-                                  << "5"
-                                  << "30";
+                                  << "5" << Ends::AtMinimum;
     QTest::newRow("-40 into HorMen") << "HorMen"
-                                     << "-40"
-                                     << "3";
+                                     << "-40" << Ends::AtMinimum;
     QTest::newRow("in range kept") << "LarPerfil"
-                                   << "333"
-                                   << "333";
+                                   << "333" << Ends::AsTyped;
     QTest::newRow("empty kept") << "TextSize"
-                                << ""
-                                << "";
+                                << "" << Ends::AsTyped;
     QTest::newRow("unreadable kept") << "VerTit"
-                                     << "1,5"
-                                     << "1,5";
+                                     << "1,5" << Ends::AsTyped;
 }
 
 void NumberFieldEditTest::focusLossClampsOnlyOutOfRange() {
     QFETCH(QString, field);
     QFETCH(QString, typed);
-    QFETCH(QString, afterFocusLoss);
+    QFETCH(Ends, afterFocusLoss);
     const auto* spec = pagimar::FindNumberField(field.toStdString());
     QVERIFY(spec != nullptr);
-    NumberFieldEdit* edit = MakeField(spec->limits, 100);
+    const NumberFieldLimits& limits = spec->limits;
+    // The row's text is what the row says it is against the table's limits.
+    bool reads = false;
+    const int number = typed.toInt(&reads);
+    QVERIFY(afterFocusLoss != Ends::AtMaximum || (reads && number > limits.max));
+    QVERIFY(afterFocusLoss != Ends::AtMinimum || (reads && number < limits.min));
+    QVERIFY(afterFocusLoss != Ends::AsTyped || !reads ||
+            (number >= limits.min && number <= limits.max));
+    NumberFieldEdit* edit = MakeField(limits, 100);
     TypeInto(edit, typed);
     QVERIFY(edit->hasFocus());
     other_->setFocus(Qt::TabFocusReason);
     QVERIFY(!edit->hasFocus());
-    QCOMPARE(edit->text(), afterFocusLoss);
+    const QString expected = afterFocusLoss == Ends::AtMinimum   ? Number(limits.min)
+                             : afterFocusLoss == Ends::AtMaximum ? Number(limits.max)
+                                                                 : typed;
+    QCOMPARE(edit->text(), expected);
 }
 
 void NumberFieldEditTest::keysStepAndClamp_data() {
@@ -163,15 +193,29 @@ void NumberFieldEditTest::keysStepAndClamp_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("result");
 
-    const NumberFieldLimits horMen{3, 800, 50, 3};
-    const NumberFieldLimits opaco{30, 100, 10, 3};
-    QTest::newRow("down from 10 stops at 3") << horMen << "10" << int(Qt::Key_Down) << "3";
-    QTest::newRow("up from 760 stops at 800") << horMen << "760" << int(Qt::Key_Up) << "800";
-    QTest::newRow("up by the step") << horMen << "100" << int(Qt::Key_Up) << "150";
-    QTest::newRow("down by the step") << opaco << "80" << int(Qt::Key_Down) << "70";
-    QTest::newRow("empty reads the minimum") << opaco << "" << int(Qt::Key_Up) << "40";
-    QTest::newRow("out of range first clamps") << opaco << "999" << int(Qt::Key_Down) << "100";
-    QTest::newRow("page up steps ten times") << opaco << "30" << int(Qt::Key_PageUp) << "100";
+    // The starts lie less than a step from a limit, a step or more inside, or outside.
+    const NumberFieldLimits horMen = LimitsOf("HorMen");
+    const NumberFieldLimits opaco = LimitsOf("Opaco");
+    QTest::newRow("down near the minimum stops at it")
+        << horMen << Number(horMen.min + horMen.step / 2) << int(Qt::Key_Down)
+        << Number(horMen.min);
+    QTest::newRow("up near the maximum stops at it")
+        << horMen << Number(horMen.max - horMen.step / 2) << int(Qt::Key_Up) << Number(horMen.max);
+    QTest::newRow("up by the step") << horMen << Number(horMen.min + 2 * horMen.step)
+                                    << int(Qt::Key_Up) << Number(horMen.min + 3 * horMen.step);
+    QTest::newRow("down by the step") << opaco << Number(opaco.max - 2 * opaco.step)
+                                      << int(Qt::Key_Down) << Number(opaco.max - 3 * opaco.step);
+    QTest::newRow("empty reads the minimum")
+        << opaco << "" << int(Qt::Key_Up) << Number(opaco.min + opaco.step);
+    QTest::newRow("out of range first clamps")
+        << opaco << "999" << int(Qt::Key_Down) << Number(opaco.max);
+    // Ten steps from the minimum, stopped at the maximum when that is nearer.
+    QTest::newRow("page up steps ten times")
+        << opaco << Number(opaco.min) << int(Qt::Key_PageUp)
+        << Number(std::min(opaco.max, opaco.min + 10 * opaco.step));
+    QTest::newRow("page up steps ten times inside")
+        << horMen << Number(horMen.min) << int(Qt::Key_PageUp)
+        << Number(std::min(horMen.max, horMen.min + 10 * horMen.step));
 }
 
 void NumberFieldEditTest::keysStepAndClamp() {
@@ -190,17 +234,22 @@ void NumberFieldEditTest::arrowButtonsStepAndClamp_data() {
     QTest::addColumn<bool>("up");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("up") << "12" << true << "14";
-    QTest::newRow("up at the maximum") << "26" << true << "26";
-    QTest::newRow("down") << "12" << false << "10";
-    QTest::newRow("down below the minimum") << "7" << false << "6";
+    // The text size field: a short one, with its arrows.
+    const NumberFieldLimits size = LimitsOf("TextSize");
+    const int middle = size.min + 3 * size.step;
+    QTest::newRow("up") << Number(middle) << true << Number(middle + size.step);
+    QTest::newRow("up at the maximum") << Number(size.max) << true << Number(size.max);
+    QTest::newRow("down") << Number(middle) << false << Number(middle - size.step);
+    QTest::newRow("down below the minimum")
+        << Number(size.min + size.step / 2) << false << Number(size.min);
 }
 
 void NumberFieldEditTest::arrowButtonsStepAndClamp() {
     QFETCH(QString, start);
     QFETCH(bool, up);
     QFETCH(QString, result);
-    NumberFieldEdit* edit = MakeField({6, 26, 2, 2}, 12);
+    const NumberFieldLimits size = LimitsOf("TextSize");
+    NumberFieldEdit* edit = MakeField(size, size.min + 3 * size.step);
     edit->resize(60, 24);
     TypeInto(edit, start);
 
@@ -220,11 +269,15 @@ void NumberFieldEditTest::characterLimit_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("three characters") << NumberFieldLimits{3, 800, 50, 3} << "12345"
-                                      << "123";
-    QTest::newRow("two characters") << NumberFieldLimits{6, 26, 2, 2} << "123"
-                                    << "12";
-    QTest::newRow("letters are not taken") << NumberFieldLimits{3, 800, 50, 3} << "1a2"
+    // Typing stops at the field's character limit.
+    const NumberFieldLimits horMen = LimitsOf("HorMen");
+    const NumberFieldLimits size = LimitsOf("TextSize");
+    const QString digits = QStringLiteral("123456789");
+    QTest::newRow("HorMen's character limit")
+        << horMen << digits.left(horMen.maxChars + 2) << digits.left(horMen.maxChars);
+    QTest::newRow("TextSize's character limit")
+        << size << digits.left(size.maxChars + 1) << digits.left(size.maxChars);
+    QTest::newRow("letters are not taken") << horMen << "1a2"
                                            << "12";
 }
 

@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
-#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,16 +33,16 @@
 
 using pagimar::NumberFieldEdit;
 using pagimar::TZuzodored;
+using pagimar::test::LayoutPicture;
 using pagimar::test::ModalAnswerer;
+using pagimar::test::WriteLayoutPicture;
 namespace fs = std::filesystem;
 
 namespace {
 
-QString WritePicture(const QString& file, QRgb color, int width = 400, int height = 300) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(color);
-    picture.save(file, "JPEG", 90);
-    return file;
+// A layout picture of one colour.
+LayoutPicture Plain(QRgb color) {
+    return {.color = color, .size = {400, 300}};
 }
 
 // Closes the next message box with Enter, noting its text.
@@ -153,7 +152,8 @@ void TruthfulPreviewTest::cleanup() {
 }
 
 void TruthfulPreviewTest::afterASaveThePreviewAndTheExportsGoOn() {
-    const QString picture = WritePicture(folder_->filePath("layout.jpg"), qRgb(30, 90, 160));
+    const QString picture =
+        WriteLayoutPicture(folder_->filePath("layout.jpg"), Plain(qRgb(30, 90, 160)));
     QVERIFY(window_->program().LoadPictureFile(picture.toStdString()));
     QVERIFY(ViewShowsTitle("Meu Blog"));
     Control<QComboBox>("NomeBlog")->setCurrentIndex(1);
@@ -171,14 +171,16 @@ void TruthfulPreviewTest::afterASaveThePreviewAndTheExportsGoOn() {
 }
 
 void TruthfulPreviewTest::aRefusedPictureLeavesTheDesignAsItWas() {
-    const QString first = WritePicture(folder_->filePath("first.jpg"), qRgb(200, 40, 40));
+    const QString first =
+        WriteLayoutPicture(folder_->filePath("first.jpg"), Plain(qRgb(200, 40, 40)));
     QVERIFY(window_->program().LoadPictureFile(first.toStdString()));
     QVERIFY(ViewShowsTitle("Meu Blog"));
     const QUrl shown = window_->webBrowser()->url();
 
     // A folder that cannot take the composed pictures: its "images" is a file.
     QDir(folder_->path()).mkdir("other");
-    const QString refused = WritePicture(folder_->filePath("other/refused.jpg"), qRgb(0, 0, 0));
+    const QString refused =
+        WriteLayoutPicture(folder_->filePath("other/refused.jpg"), Plain(qRgb(0, 0, 0)));
     QFile blocker(folder_->filePath("other/images"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -198,7 +200,8 @@ void TruthfulPreviewTest::aRefusedPictureLeavesTheDesignAsItWas() {
 }
 
 void TruthfulPreviewTest::aDesignWithoutAPictureShowsAPageThatSaysSo() {
-    const QString picture = WritePicture(folder_->filePath("layout.jpg"), qRgb(30, 90, 160));
+    const QString picture =
+        WriteLayoutPicture(folder_->filePath("layout.jpg"), Plain(qRgb(30, 90, 160)));
     QVERIFY(window_->program().LoadPictureFile(picture.toStdString()));
     window_->document()->Changed(QStringLiteral("ImgTopo"));
     QVERIFY(ViewShowsTitle("Meu Blog"));
@@ -323,7 +326,8 @@ void TruthfulPreviewTest::colourButtonsShowTheirColourAndNameTheirDialog() {
 }
 
 void TruthfulPreviewTest::theBackgroundIsPickedWithOneClickAnywhere() {
-    const QString picture = WritePicture(folder_->filePath("layout.jpg"), qRgb(30, 90, 160));
+    const QString picture =
+        WriteLayoutPicture(folder_->filePath("layout.jpg"), Plain(qRgb(30, 90, 160)));
     QVERIFY(window_->program().LoadPictureFile(picture.toStdString()));
     QVERIFY(ViewShowsTitle("Meu Blog"));
     window_->form()->setCurrentIndex(0);
@@ -361,7 +365,8 @@ void TruthfulPreviewTest::theBackgroundIsPickedWithOneClickAnywhere() {
 }
 
 void TruthfulPreviewTest::anIncompletePictureIsToldOnce() {
-    const QString whole = WritePicture(folder_->filePath("whole.jpg"), qRgb(90, 90, 90), 400, 300);
+    const QString whole =
+        WriteLayoutPicture(folder_->filePath("whole.jpg"), Plain(qRgb(90, 90, 90)));
     QFile source(whole);
     QVERIFY(source.open(QIODevice::ReadOnly));
     const QByteArray bytes = source.readAll();

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -30,14 +29,6 @@ using pagimar::NumberFieldEdit;
 using pagimar::TZuzodored;
 
 namespace {
-
-QString WriteLayoutPicture(const QString& folder) {
-    QImage picture(800, 600, QImage::Format_RGB32);
-    picture.fill(qRgb(200, 210, 220));
-    const QString file = folder + "/layout.jpg";
-    picture.save(file, "JPEG", 95);
-    return file;
-}
 
 // The page's scroll state, read by the page itself.
 struct PageScroll {
@@ -86,18 +77,18 @@ private:
     // Types `text` into a number field and leaves it with Tab, as a person does, and waits for
     // the preview that follows.
     void TypeIntoField(const char* name, const QString& text);
-    // "Esq. Posts" typed as 9999: the posts block stands at 800 and the page is wider than
-    // the view.
+    // "Esq. Posts" typed as 9999: the posts block stands at its farthest and the page is
+    // wider than the view.
     void MakePageWide();
     PageScroll Scroll();
     void Wheel(QPoint at, QPoint angle);
-    void Drag(QPoint from, QPoint to, const std::function<bool()>& holdUntil = {});
+    // A drag in the view that changes the design; returns once the window has taken its end.
+    bool Drag(QPoint from, QPoint to, const std::function<bool()>& holdUntil = {});
     QRect ElementRect(const QString& selector);
-    // From now on window.pagimarTestMouse holds the page pixel of the last mouse move the page
-    // saw; undefined until the next one.
-    void WatchPageMouse();
-    // Puts the pointer over the page at `at` and waits until the page has seen it there.
-    void MoveMouseInPage(QPoint at);
+    // The page pixel (x) of the last mouse event the page saw.
+    double PageMouseX() {
+        return pagimar::test::PageMouse(*window_->webBrowser())["pageX"].toDouble(-1);
+    }
     QVariant RunScript(const QString& script) {
         return pagimar::test::RunScript(*window_->webBrowser(), script, 2000);
     }
@@ -132,18 +123,12 @@ void ViewScrollTest::cleanup() {
 }
 
 bool ViewScrollTest::Settle() {
-    for (int quiet = 0; quiet < 3;) {
-        QTest::qWait(50);
-        quiet = window_->livePreview()->Running() ? 0 : quiet + 1;
-        if (!QTest::qWaitFor([this] { return !window_->livePreview()->Running(); }, 30000)) {
-            return false;
-        }
-    }
-    return true;
+    return QTest::qWaitFor([this] { return window_->livePreview()->Idle(); }, 30000);
 }
 
 bool ViewScrollTest::LoadPicture() {
-    if (!window_->program().LoadPictureFile(WriteLayoutPicture(folder_->path()).toStdString())) {
+    const QString picture = pagimar::test::WriteLayoutPicture(folder_->filePath("layout.jpg"));
+    if (!window_->program().LoadPictureFile(picture.toStdString())) {
         return false;
     }
     const QString title = Control<QLineEdit>("titulopag")->text();
@@ -179,8 +164,9 @@ void ViewScrollTest::TypeIntoField(const char* name, const QString& text) {
 
 void ViewScrollTest::MakePageWide() {
     TypeIntoField("HorMen", "9999");
-    QCOMPARE(Control<NumberFieldEdit>("HorMen")->text(), QString("800"));
-    // The posts block, 480 wide, stands at 800 in the new content.
+    QCOMPARE(Control<NumberFieldEdit>("HorMen")->text(),
+             QString::number(pagimar::test::LimitsOf("HorMen").max));
+    // The posts block, 480 wide, stands there in the new content.
     QTRY_VERIFY_WITH_TIMEOUT(Scroll().max > 400, 20000);
     QCOMPARE(window_->ruler()->Offset(), 0.0);
 }
@@ -220,39 +206,11 @@ QRect ViewScrollTest::ElementRect(const QString& selector) {
                  qRound(box["w"].toDouble()), qRound(box["h"].toDouble()));
 }
 
-void ViewScrollTest::WatchPageMouse() {
-    RunScript("if (!window.pagimarTestWatch) { window.pagimarTestWatch = true;"
-              " document.addEventListener('mousemove', function (e) {"
-              " window.pagimarTestMouse = e.pageX; }, true); }"
-              " window.pagimarTestMouse = undefined; 0");
-}
-
-void ViewScrollTest::MoveMouseInPage(QPoint at) {
-    WatchPageMouse();
-    // Through a spot beside it: a pointer already there would make no move.
-    for (const QPoint spot : {at + QPoint(7, 7), at}) {
-        QTest::mouseMove(PageWidget(), spot);
-        QTRY_COMPARE(RunScript("window.pagimarTestMouse").toDouble(), spot.x() + Scroll().x);
-    }
-}
-
-void ViewScrollTest::Drag(QPoint from, QPoint to, const std::function<bool()>& holdUntil) {
-    QWidget* target = PageWidget();
-    QVERIFY(target != nullptr);
-    // The pointer is put there first and its own motion event let through, so that it cannot
-    // come in the middle of the drag as a move without the button.
-    MoveMouseInPage(from);
-    QTest::mousePress(target, Qt::LeftButton, {}, from);
-    constexpr int kSteps = 8;
-    for (int i = 1; i <= kSteps; ++i) {
-        QTest::mouseMove(target, from + (to - from) * i / kSteps);
-        QTest::qWait(15);
-    }
-    if (holdUntil) {
-        // The button held, the mouse still.
-        QTRY_VERIFY_WITH_TIMEOUT(holdUntil(), 10000);
-    }
-    QTest::mouseRelease(target, Qt::LeftButton, {}, to);
+bool ViewScrollTest::Drag(QPoint from, QPoint to, const std::function<bool()>& holdUntil) {
+    QSignalSpy finished(window_->blockDrag(), &pagimar::BlockDrag::dragFinished);
+    // The page tells the end of the drag over the web channel, after it saw the button go.
+    return pagimar::test::DragInView(*window_->webBrowser(), from, to, holdUntil) &&
+           QTest::qWaitFor([&] { return finished.count() == 1; }, 10000);
 }
 
 // ---- the ruler follows the page ----
@@ -358,10 +316,11 @@ void ViewScrollTest::rulerFollowsEverySidewaysScroll() {
         constexpr int kGrip = 150;
         const QPoint from = profile.topLeft() + QPoint(kGrip, 30);
         const int edge = before.clientWidth - 4;
-        Drag(from, QPoint(edge, from.y()), [&] { return Scroll().x >= 60; });
+        QVERIFY(Drag(from, QPoint(edge, from.y()), [&] { return Scroll().x >= 60; }));
         // The block stands under the mouse in the page: its grip 150 pixels right of its left.
-        QTRY_COMPARE(Control<NumberFieldEdit>("HorPerfil")->text().toInt(),
-                     std::min(800, edge - kGrip + qRound(Scroll().x)));
+        QTRY_COMPARE(
+            Control<NumberFieldEdit>("HorPerfil")->text().toInt(),
+            std::min(pagimar::test::LimitsOf("HorPerfil").max, edge - kGrip + qRound(Scroll().x)));
         break;
     }
     }
@@ -387,8 +346,9 @@ void ViewScrollTest::hairLineNamesThePagePixelUnderTheMouse() {
     Wheel(at, QPoint(-120, 0));
     QTRY_VERIFY_WITH_TIMEOUT(Scroll().x > 0, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(ruler->Offset(), Scroll().x, 10000);
-    MoveMouseInPage(at);
-    const double pageX = RunScript("window.pagimarTestMouse").toDouble();
+    QVERIFY(pagimar::test::MoveMouseInPage(*window_->webBrowser(), at));
+    const double pageX = PageMouseX();
+    QCOMPARE(pageX, at.x() + Scroll().x);
     QTRY_COMPARE(named(), pageX);
 
     // The wheel under a still mouse: the line stays under it and names the new pixel.
@@ -410,13 +370,17 @@ void ViewScrollTest::dragInAScrolledPageLandsUnderTheMouse_data() {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QList<int>>("expected");
 
-    // 800 dragged left by 100 is 700, wherever the view was scrolled.
+    // The block at its farthest dragged left by 100 stands 100 nearer, wherever the view was
+    // scrolled.
+    const int farthest = pagimar::test::LimitsOf("HorMen").max;
     QTest::newRow("moved left") << QPoint(100, 30) << QPoint(-100, 0)
-                                << QStringList{"HorMen", "VerMen"} << QList<int>{700, 300};
-    QTest::newRow("moved left and up") << QPoint(100, 30) << QPoint(-300, -40)
-                                       << QStringList{"HorMen", "VerMen"} << QList<int>{500, 260};
+                                << QStringList{"HorMen", "VerMen"}
+                                << QList<int>{farthest - 100, 300};
+    QTest::newRow("moved left and up")
+        << QPoint(100, 30) << QPoint(-300, -40) << QStringList{"HorMen", "VerMen"}
+        << QList<int>{farthest - 300, 260};
     QTest::newRow("narrowed") << QPoint(-2, 30) << QPoint(-120, 0)
-                              << QStringList{"LarMens", "HorMen"} << QList<int>{360, 800};
+                              << QStringList{"LarMens", "HorMen"} << QList<int>{360, farthest};
 }
 
 void ViewScrollTest::dragInAScrolledPageLandsUnderTheMouse() {
@@ -438,7 +402,7 @@ void ViewScrollTest::dragInAScrolledPageLandsUnderTheMouse() {
     QVERIFY(!block.isEmpty());
     const QPoint from(grip.x() >= 0 ? block.left() + grip.x() : block.right() + 1 + grip.x(),
                       block.top() + grip.y());
-    Drag(from, from + move);
+    QVERIFY(Drag(from, from + move));
     for (int i = 0; i < fields.size(); ++i) {
         const QByteArray name = fields[i].toLatin1();
         QTRY_COMPARE_WITH_TIMEOUT(Control<NumberFieldEdit>(name.constData())->text(),

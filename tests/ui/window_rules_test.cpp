@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -32,15 +31,14 @@
 
 using pagimar::NumberFieldEdit;
 using pagimar::TZuzodored;
+using pagimar::test::LayoutPicture;
+using pagimar::test::WriteLayoutPicture;
 
 namespace {
 
-QString WriteLayoutPicture(const QString& folder, int width, int height) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(qRgb(180, 200, 220));
-    const QString file = folder + "/layout.jpg";
-    picture.save(file, "JPEG", 90);
-    return file;
+// A plain layout picture of this size.
+LayoutPicture Plain(int width, int height) {
+    return {.color = qRgb(180, 200, 220), .size = {width, height}};
 }
 
 QByteArray ReadAll(const QString& file) {
@@ -73,6 +71,11 @@ private:
         return pagimar::test::FindControl<T>(*window_, name);
     }
     bool LoadPicture(const QString& file);
+    QString LayoutFile() const { return folder_->filePath("layout.jpg"); }
+    // The number field `name` set to the most its limits allow.
+    void SetToMaximum(const char* name) {
+        Control<NumberFieldEdit>(name)->SetText(QString::number(pagimar::test::LimitsOf(name).max));
+    }
     QVariant RunScript(const QString& script);
     // Scrolls the page until it stands there (a page just loaded may not take it yet).
     bool ScrollTo(int x, int y);
@@ -131,7 +134,7 @@ bool WindowRulesTest::ScrollTo(int x, int y) {
 }
 
 void WindowRulesTest::aSecondActionIsBlockedWhileOneRuns() {
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 1600, 1200)));
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Plain(1600, 1200))));
     Control<QComboBox>("NomeBlog")->setCurrentIndex(1);
 
     // While the preview works, the person clicks "Salvar" and the picture button.
@@ -159,10 +162,10 @@ void WindowRulesTest::aSecondActionIsBlockedWhileOneRuns() {
 }
 
 void WindowRulesTest::rulerFollowsASidewaysScroll() {
-    // A profile block at 800 wide 600 makes the page wider than the view.
-    Control<NumberFieldEdit>("HorPerfil")->SetText("800");
-    Control<NumberFieldEdit>("LarPerfil")->SetText("600");
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 400, 300)));
+    // A profile block at its farthest and widest makes the page wider than the view.
+    SetToMaximum("HorPerfil");
+    SetToMaximum("LarPerfil");
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Plain(400, 300))));
     const int pageWidth = RunScript("document.scrollingElement.scrollWidth").toInt();
     QVERIFY2(pageWidth > window_->webBrowser()->width(),
              qPrintable(QString("page %1, view %2, %3")
@@ -242,7 +245,7 @@ void WindowRulesTest::exportRefusesWithoutPictureThenOffersTheStandardsPage() {
     window_->findChild<QAction*>("ExportarSite")->trigger();
     QCOMPARE(seen, QString("Selecione a imagem do Template"));
 
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 640, 480)));
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Plain(640, 480))));
     const QUrl preview = window_->webBrowser()->url();
     const QString site = folder_->filePath("site");
     QVERIFY(window_->program().ExportDesign(pagimar::ExportKind::kSite, site.toStdString()));
@@ -268,23 +271,27 @@ void WindowRulesTest::exportRefusesWithoutPictureThenOffersTheStandardsPage() {
 }
 
 void WindowRulesTest::switchingPagesKeepsTheViewWhereItWas() {
-    Control<NumberFieldEdit>("VerPerfil")->SetText("800");
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 400, 1600)));
+    SetToMaximum("VerPerfil");
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Plain(400, 1600))));
     QVERIFY(ScrollTo(0, 700));
     // The focus sits in a field of the page that is switched away.
     window_->form()->setCurrentIndex(4);
     Control<NumberFieldEdit>("HorMen")->setFocus(Qt::TabFocusReason);
     for (int page : {0, 2, 4, 1}) {
         window_->form()->setCurrentIndex(page);
-        QTest::qWait(100);
+        // Whatever the switch set going in the window and the page has been laid out and
+        // painted.
+        QVERIFY(QTest::qWaitFor([this] { return window_->livePreview()->Idle(); }, 30000));
+        QVERIFY(pagimar::test::WaitForPageFrames(*window_->webBrowser(), 3));
+        QCOMPARE(RunScript("window.scrollY").toInt(), 700);
     }
     QCOMPARE(RunScript("window.scrollY").toInt(), 700);
 }
 
 void WindowRulesTest::hairLineFollowsTheMouseOverAScrolledPage() {
-    Control<NumberFieldEdit>("HorPerfil")->SetText("800");
-    Control<NumberFieldEdit>("LarPerfil")->SetText("600");
-    QVERIFY(LoadPicture(WriteLayoutPicture(folder_->path(), 400, 300)));
+    SetToMaximum("HorPerfil");
+    SetToMaximum("LarPerfil");
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Plain(400, 300))));
     QVERIFY(ScrollTo(250, 0));
     pagimar::TRuler* ruler = window_->ruler();
     QTRY_COMPARE_WITH_TIMEOUT(ruler->Offset(), 250.0, 10000);
@@ -305,14 +312,13 @@ void WindowRulesTest::hairLineFollowsTheMouseOverAScrolledPage() {
 }
 
 void WindowRulesTest::openDialogPreviewsAPreselectedOrTypedFile() {
-    const QString first = WriteLayoutPicture(folder_->path(), 320, 200);
+    const QString first = WriteLayoutPicture(LayoutFile(), Plain(320, 200));
     pagimar::OpenPictureDialog dialog(window_.get());
     dialog.Preselect(first);
     QCOMPARE(dialog.PreviewPictureSize(), QSize(320, 200));
 
-    QImage other(90, 60, QImage::Format_RGB32);
-    other.fill(Qt::red);
-    QVERIFY(other.save(folder_->filePath("other.jpg"), "JPEG"));
+    const LayoutPicture other{.color = qRgb(255, 0, 0), .size = {90, 60}};
+    QVERIFY(!WriteLayoutPicture(folder_->filePath("other.jpg"), other).isEmpty());
     dialog.setDirectory(folder_->path());
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(name != nullptr);
@@ -323,7 +329,9 @@ void WindowRulesTest::openDialogPreviewsAPreselectedOrTypedFile() {
     // image-format plugins, a dependency of the package).
     for (const char* format : {"PNG", "WEBP"}) {
         const QString file = folder_->filePath(QStringLiteral("other.") + format);
-        QVERIFY2(other.save(file, format), format);
+        LayoutPicture look = other;
+        look.format = format;
+        QVERIFY2(!WriteLayoutPicture(file, look).isEmpty(), format);
         name->setText(QFileInfo(file).fileName());
         QCOMPARE(dialog.PreviewPictureSize(), QSize(90, 60));
     }
