@@ -22,17 +22,16 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGIMAR_WERROR=
 cmake --build build -j "$jobs"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 main_status=0
-# Every test but the window tests runs once, so a flaky core test shows. A window test that
-# fails gets one more run: Chromium's start under a virtual X server now and then stalls on
-# its GPU process, which is the machine's and not the program's. A real fault fails both.
+# Every test runs once, so a flaky test shows.
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
   ctest --test-dir build --output-on-failure -j "$jobs" -LE 'window|package' || main_status=$?
 # The Debian package is built and checked only when asked for: it is a whole Release build.
 if [ "${PAGIMAR_TEST_PACKAGE:-0}" = 1 ]; then
   ctest --test-dir build --output-on-failure -L package || main_status=$?
 fi
+# The window tests one at a time: each starts a browser of its own.
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
-  ctest --test-dir build --output-on-failure -L window --repeat until-pass:2 || main_status=$?
+  ctest --test-dir build --output-on-failure -L window || main_status=$?
 
 if [ "$asan_status" -ne 0 ]; then
   echo "The sanitizer run failed (see above)." >&2
