@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
+#include <functional>
+#include <stop_token>
+#include <utility>
 #ifdef __linux__
 #include <cerrno>
 #include <sys/resource.h>
@@ -107,7 +110,13 @@ ContrastFindings MeasureComposedPicture(const std::filesystem::path& composed,
     return findings;
 }
 
-ContrastPanel::ContrastPanel(QWidget* parent) : QWidget(parent) {
+ContrastPanel::ContrastPanel(QWidget* parent)
+    : QWidget(parent),
+      // Called on the worker's thread; the task runs on the window's thread, and not at all
+      // once this panel is gone.
+      worker_([this](std::function<void()> task) {
+          QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+      }) {
     setObjectName(QStringLiteral("Contraste"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -132,44 +141,28 @@ ContrastPanel::ContrastPanel(QWidget* parent) : QWidget(parent) {
 }
 
 ContrastPanel::~ContrastPanel() {
-    if (worker_.joinable()) {
-        worker_.join();
-    }
+    // Joined while the panel can still be posted the measurement's end.
+    worker_.Shutdown();
 }
 
 void ContrastPanel::Measure(const std::filesystem::path& composed, const TLayoutSettings& settings,
                             const TStyleState& style) {
-    Request request{composed, settings, style};
-    if (worker_.joinable()) {
-        waiting_ = std::move(request);
-        return;
-    }
-    StartMeasuring(std::move(request));
-}
-
-void ContrastPanel::StartMeasuring(Request request) {
-    worker_ = std::thread([this, request = std::move(request)] {
-        YieldToTheView();
-        ContrastFindings findings =
-            MeasureComposedPicture(request.composed, request.settings, request.style);
-        // Handled on the window's thread; the destructor joins this thread first, so `this`
-        // is alive when the call is queued.
-        QMetaObject::invokeMethod(
-            this,
-            [this, found = std::move(findings)] {
-                if (worker_.joinable()) {
-                    worker_.join();
+    worker_.Request(
+        [this, request = Request{composed, settings, style}]() mutable -> LatestRequestWorker::Job {
+            return [this, request = std::move(request)](
+                       std::stop_token stop) -> LatestRequestWorker::Delivery {
+                YieldToTheView();
+                if (stop.stop_requested()) {
+                    return {};
                 }
-                ShowFindings(found);
-                emit measured();
-                if (waiting_) {
-                    Request next = std::move(*waiting_);
-                    waiting_.reset();
-                    StartMeasuring(std::move(next));
-                }
-            },
-            Qt::QueuedConnection);
-    });
+                ContrastFindings findings =
+                    MeasureComposedPicture(request.composed, request.settings, request.style);
+                return [this, found = std::move(findings)] {
+                    ShowFindings(found);
+                    emit measured();
+                };
+            };
+        });
 }
 
 void ContrastPanel::ShowFindings(const ContrastFindings& findings) {

@@ -3,12 +3,12 @@
 #include "analysis/contrast.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
+#include "workflow/latest_request_worker.h"
 
 #include <QWidget>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 class QLabel;
 class QPushButton;
@@ -46,9 +46,12 @@ public:
                  const TStyleState& style);
     // The last measurement; nothing before the first.
     const std::optional<ContrastFindings>& Findings() const { return findings_; }
-    bool Measuring() const { return worker_.joinable(); }
+    bool Measuring() const { return worker_.Running(); }
     // Takes these findings as the last measurement and shows them.
     void ShowFindings(const ContrastFindings& findings);
+    // Stops the measuring, waits for its thread and measures nothing after: the window calls
+    // this before the program goes.
+    void Shutdown() { worker_.Shutdown(); }
 
 signals:
     void measured();
@@ -61,13 +64,12 @@ private:
         TLayoutSettings settings;
         TStyleState style;
     };
-    void StartMeasuring(Request request);
 
     QLabel* badges_[4] = {};
     QPushButton* suggest_ = nullptr;
     std::optional<ContrastFindings> findings_;
-    std::optional<Request> waiting_;
-    std::thread worker_;
+    // Last, so that its thread is joined before anything it hands its findings to goes.
+    LatestRequestWorker worker_;
 };
 
 } // namespace pagimar

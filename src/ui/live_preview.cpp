@@ -15,9 +15,6 @@ namespace pagimar {
 
 namespace {
 
-// How often a change that came during an action looks again whether the action is over.
-constexpr int kActionPollMs = 25;
-
 QSettings Settings() {
     return QSettings(QStringLiteral("Pagimar"), QCoreApplication::applicationName());
 }
@@ -59,6 +56,11 @@ LivePreview::~LivePreview() {
     scheduler_.reset();
 }
 
+void LivePreview::Shutdown() {
+    trigger_.stop();
+    scheduler_->Shutdown();
+}
+
 bool LivePreview::Enabled() const {
     return scheduler_->Enabled();
 }
@@ -94,8 +96,8 @@ void LivePreview::BeforeAction() {
         written_.reset();
         writtenDesign_.reset();
     }
+    // A change that comes while the action runs waits for AfterAction.
     afterAction_ = true;
-    trigger_.start(kActionPollMs);
 }
 
 void LivePreview::AfterAction() {
@@ -113,14 +115,9 @@ void LivePreview::AfterAction() {
 
 void LivePreview::Trigger() {
     // An action is running (its pending-events pass brought us here): it writes the files
-    // now; look again once it is over.
+    // now. The change stays noted; AfterAction takes it up once the action is over.
     if (program_.Busy()) {
-        trigger_.start(kActionPollMs);
         return;
-    }
-    if (afterAction_) {
-        afterAction_ = false;
-        NoteActionEnd();
     }
     if (!changed_) {
         return;

@@ -18,7 +18,8 @@ class Program;
 
 // Preview as you change: once a picture is loaded, every change of the design rewrites the
 // preview's files off the window's thread and the view shows the new page. The program's own
-// actions come first: each one stops the run going before it starts (BeforeAction).
+// actions come first: each one stops the run going before it starts (BeforeAction), and a
+// change that comes while one runs is previewed once it is over (AfterAction).
 class LivePreview : public QObject {
     Q_OBJECT
 
@@ -36,8 +37,12 @@ public:
     // Runs before every action of the program, on the window's thread: stops the run going
     // and waits for its thread, so that the action is the only one writing the files.
     void BeforeAction();
-    // Runs after every action of the program: notes what its files show now.
+    // Runs after every action of the program: notes what its files show now, and previews a
+    // change that came while it ran.
     void AfterAction();
+    // Stops the run going, waits for its thread and starts none after: the window calls this
+    // before the program goes.
+    void Shutdown();
 
     // Whether the view shows the page of a design without a picture.
     bool ShowingNoPicture() const { return showingNoPicture_; }

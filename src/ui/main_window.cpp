@@ -107,7 +107,16 @@ TZuzodored::TZuzodored(QWidget* parent) : QMainWindow(parent) {
     IniciaForm();
 }
 
-TZuzodored::~TZuzodored() = default;
+TZuzodored::~TZuzodored() {
+    // The workers stop and join first, explicitly: the preview and the contrast panel are
+    // children, deleted only after the program, and nothing of theirs may run by then.
+    if (livePreview_ != nullptr) {
+        livePreview_->Shutdown();
+    }
+    if (contrastPanel_ != nullptr) {
+        contrastPanel_->Shutdown();
+    }
+}
 
 TLayoutSettings TZuzodored::ReadSettings() const {
     return form_->ReadSettings();

@@ -30,6 +30,8 @@ class TZuzodored : public QMainWindow {
 
 public:
     explicit TZuzodored(QWidget* parent = nullptr);
+    // Stops the preview and contrast workers and waits for their threads, then lets the
+    // program go.
     ~TZuzodored() override;
 
     Program& program() { return *program_; }
@@ -68,7 +70,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ApplyDesignValues(const Design& design);
     // Each colour button shows the colour it chose.
     void ShowColorSwatches();
     void BuildMenu();

@@ -27,9 +27,9 @@ void EnsureFolder(const std::filesystem::path& folder) {
 
 } // namespace
 
-PreviewResult RunPreview(const PreviewSnapshot& snapshot, const std::atomic<bool>& stop) {
+PreviewResult RunPreview(const PreviewSnapshot& snapshot, std::stop_token stop) {
     const auto check = [&stop] {
-        if (stop.load(std::memory_order_relaxed)) {
+        if (stop.stop_requested()) {
             throw PreviewStopped();
         }
     };
@@ -82,22 +82,16 @@ std::optional<PreviewSnapshot> PreviewSource::Take(const TLayoutSettings& settin
     return snapshot;
 }
 
-PreviewScheduler::PreviewScheduler(Hooks hooks)
-    : hooks_(std::move(hooks)), self_(std::make_shared<PreviewScheduler*>(this)) {
+PreviewScheduler::PreviewScheduler(Hooks hooks) : hooks_(std::move(hooks)), worker_(hooks_.post) {
     if (!hooks_.run) {
         hooks_.run = RunPreview;
     }
 }
 
-PreviewScheduler::~PreviewScheduler() {
-    Stop();
-    self_.reset();
-}
-
 void PreviewScheduler::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!enabled) {
-        pending_ = false;
+        worker_.DropWaiting();
     }
 }
 
@@ -105,76 +99,37 @@ void PreviewScheduler::Changed() {
     if (!enabled_) {
         return;
     }
-    if (running_) {
-        pending_ = true;
-        return;
-    }
-    StartRun();
+    // Made into a run only when its turn comes: changes while one runs are one more run.
+    worker_.Request([this] { return MakeRun(); });
 }
 
-bool PreviewScheduler::Stop() {
-    const bool undone = pending_ || running_;
-    pending_ = false;
-    if (running_) {
-        stop_->store(true, std::memory_order_relaxed);
-        JoinWorker();
-        running_ = false;
-        // The end the stopped run may have posted is no longer this run's.
-        ++generation_;
-    }
-    return undone;
-}
-
-void PreviewScheduler::StartRun() {
+LatestRequestWorker::Job PreviewScheduler::MakeRun() {
     std::optional<PreviewSnapshot> snapshot = hooks_.snapshot ? hooks_.snapshot() : std::nullopt;
     if (!snapshot) {
-        return;
+        return {};
     }
-    JoinWorker();
-    const std::uint64_t generation = ++generation_;
-    stop_ = std::make_shared<std::atomic<bool>>(false);
-    // The thread owns copies of all it uses, so it never reaches into the scheduler.
-    worker_ = std::thread([run = hooks_.run, post = hooks_.post, stop = stop_,
-                           taken = std::make_shared<const PreviewSnapshot>(std::move(*snapshot)),
-                           self = std::weak_ptr<PreviewScheduler*>(self_), generation] {
+    // The run owns copies of all it uses, so it never reaches into the scheduler; only its
+    // end, handed back on the owner's thread, does.
+    return [this, run = hooks_.run,
+            taken = std::make_shared<const PreviewSnapshot>(std::move(*snapshot))](
+               std::stop_token stop) -> LatestRequestWorker::Delivery {
         PreviewOutcome outcome;
         outcome.snapshot = taken;
         try {
-            outcome.result = run(*taken, *stop);
+            outcome.result = run(*taken, stop);
         } catch (const PreviewStopped&) {
             outcome.status = PreviewOutcome::Status::kStopped;
         } catch (...) {
             outcome.status = PreviewOutcome::Status::kFailed;
             outcome.error = MessageForException(std::current_exception());
         }
-        post([self, generation, ended = std::move(outcome)]() mutable {
-            if (std::shared_ptr<PreviewScheduler*> alive = self.lock()) {
-                (*alive)->RunEnded(generation, std::move(ended));
-            }
-        });
-    });
-    running_ = true;
-    ++runsStarted_;
+        return [this, ended = std::move(outcome)] { RunEnded(ended); };
+    };
 }
 
-void PreviewScheduler::RunEnded(std::uint64_t generation, PreviewOutcome outcome) {
-    if (generation != generation_ || !running_) {
-        return;
-    }
-    JoinWorker();
-    running_ = false;
+void PreviewScheduler::RunEnded(const PreviewOutcome& outcome) {
     if (outcome.status != PreviewOutcome::Status::kStopped && hooks_.finished) {
         hooks_.finished(outcome);
-    }
-    if (pending_ && enabled_) {
-        pending_ = false;
-        StartRun();
-    }
-}
-
-void PreviewScheduler::JoinWorker() {
-    if (worker_.joinable()) {
-        worker_.join();
     }
 }
 

@@ -3,16 +3,15 @@
 #include "picture/bitmap.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
+#include "workflow/latest_request_worker.h"
 
-#include <atomic>
-#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace pagimar {
@@ -44,9 +43,9 @@ struct PreviewResult {
 // Writes what the preview action writes, from a snapshot: the composed pictures (EscreveImg,
 // creating the images folder when missing), then the preview page with its measuring marks and
 // the border style TipoBorda takes from BordaTipo. `stop` is looked at between the steps and in
-// the writers' pending-events passes; once it is set the run throws PreviewStopped and writes
-// nothing more. Throws FileError.
-PreviewResult RunPreview(const PreviewSnapshot& snapshot, const std::atomic<bool>& stop);
+// the writers' pending-events passes; once a stop is asked the run throws PreviewStopped and
+// writes nothing more. Throws FileError.
+PreviewResult RunPreview(const PreviewSnapshot& snapshot, std::stop_token stop);
 
 // Takes snapshots of a program's design for previews. The working picture is copied once and
 // that copy is shared by every snapshot until the program's picture changes.
@@ -79,8 +78,9 @@ struct PreviewOutcome {
 
 // Runs previews off the owner's thread, one at a time, for a stream of design changes: a
 // change after a quiet moment starts a run at once; changes that arrive while one runs are
-// gathered into one more run when it ends. Everything but the run itself happens on the owner's
-// thread: the owner calls in there, and `post` brings the end of a run back there.
+// gathered into one more run when it ends, which takes its snapshot then. Everything but the
+// run itself happens on the owner's thread: the owner calls in there, and `post` brings the end
+// of a run back there (a LatestRequestWorker runs them).
 class PreviewScheduler {
 public:
     struct Hooks {
@@ -92,11 +92,12 @@ public:
         // A run ended (not called for a run stopped by Stop).
         std::function<void(const PreviewOutcome&)> finished;
         // The run itself; RunPreview unless a test stands in.
-        std::function<PreviewResult(const PreviewSnapshot&, const std::atomic<bool>&)> run;
+        std::function<PreviewResult(const PreviewSnapshot&, std::stop_token)> run;
     };
 
     explicit PreviewScheduler(Hooks hooks);
-    ~PreviewScheduler();
+    // Stops the run going and waits for its thread.
+    ~PreviewScheduler() = default;
     PreviewScheduler(const PreviewScheduler&) = delete;
     PreviewScheduler& operator=(const PreviewScheduler&) = delete;
 
@@ -109,27 +110,24 @@ public:
     // Stops the run going, if any, and waits for its thread: nothing it would still write is
     // written after this returns. Returns whether work was left undone (a run stopped before
     // its end, or changes waiting for one); that work is forgotten.
-    bool Stop();
+    bool Stop() { return worker_.Stop(); }
+    // Stop, and no change starts a run after: the owner is going.
+    void Shutdown() { worker_.Shutdown(); }
 
-    bool Running() const { return running_; }
+    bool Running() const { return worker_.Running(); }
     // Runs started since the scheduler was made.
-    int RunsStarted() const { return runsStarted_; }
+    int RunsStarted() const { return worker_.JobsStarted(); }
 
 private:
-    void StartRun();
-    void RunEnded(std::uint64_t generation, PreviewOutcome outcome);
-    void JoinWorker();
+    // The run for the design of now, on the owner's thread; empty when there is nothing to
+    // preview.
+    LatestRequestWorker::Job MakeRun();
+    void RunEnded(const PreviewOutcome& outcome);
 
     Hooks hooks_;
     bool enabled_ = true;
-    bool running_ = false;
-    bool pending_ = false;
-    int runsStarted_ = 0;
-    std::uint64_t generation_ = 0;
-    std::shared_ptr<std::atomic<bool>> stop_;
-    std::thread worker_;
-    // Whether the scheduler is still there when a posted end of a run comes to be handled.
-    std::shared_ptr<PreviewScheduler*> self_;
+    // Last, so that it stops and joins the run before the hooks go.
+    LatestRequestWorker worker_;
 };
 
 } // namespace pagimar

@@ -1,56 +1,31 @@
 // Previews off the window's thread: a run writes exactly what the preview action writes, and
 // the scheduler turns a stream of design changes into as few runs as show every change.
 #include "picture/jpeg_encoder.h"
+#include "posted_tasks.h"
 #include "scripted_shell.h"
 #include "test_support.h"
 #include "workflow/preview_job.h"
 #include "workflow/program.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
+#include <stop_token>
 
 namespace pagimar {
 namespace {
 
 using test::MakeLayoutPicture;
+using test::PostedTasks;
 using test::ReadFileBytes;
 using test::ScriptedShell;
 using test::TempDir;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// Stands for the window's event loop: what the worker posts waits here until the test runs it.
-class PostedTasks {
-public:
-    void Post(std::function<void()> task) {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        posted_.notify_all();
-    }
-    // Waits for one posted task and runs it on the test's thread.
-    bool RunOne(std::chrono::milliseconds timeout = 20s) {
-        std::function<void()> task;
-        {
-            std::unique_lock lock(mutex_);
-            if (!posted_.wait_for(lock, timeout, [this] { return !tasks_.empty(); })) {
-                return false;
-            }
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
-        }
-        task();
-        return true;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<std::function<void()>> tasks_;
-};
 
 // A run that holds until the test opens the gate, or until it is told to stop.
 class Gate {
@@ -61,20 +36,14 @@ public:
         changed_.notify_all();
     }
     // True when opened, false when stopped first.
-    bool Pass(const std::atomic<bool>& stop) {
+    bool Pass(std::stop_token stop) {
         std::unique_lock lock(mutex_);
-        while (!open_) {
-            if (stop.load()) {
-                return false;
-            }
-            changed_.wait_for(lock, 1ms);
-        }
-        return true;
+        return changed_.wait(lock, stop, [this] { return open_; });
     }
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable_any changed_;
     bool open_ = false;
 };
 
@@ -101,9 +70,9 @@ protected:
     }
 
     // A scheduler over the real snapshot of `program`; the run is `run` when given.
-    std::unique_ptr<PreviewScheduler> MakeScheduler(
-        std::vector<PreviewOutcome>& ended,
-        std::function<PreviewResult(const PreviewSnapshot&, const std::atomic<bool>&)> run = {}) {
+    std::unique_ptr<PreviewScheduler>
+    MakeScheduler(std::vector<PreviewOutcome>& ended,
+                  std::function<PreviewResult(const PreviewSnapshot&, std::stop_token)> run = {}) {
         PreviewScheduler::Hooks hooks;
         hooks.snapshot = [this] { return source.Take(shell.settings); };
         hooks.post = [this](std::function<void()> task) { posted.Post(std::move(task)); };
@@ -139,8 +108,7 @@ TEST_P(PreviewRunTest, WritesTheSameFilesAsThePreviewAction) {
         fs::remove(file);
     }
 
-    const std::atomic<bool> stop = false;
-    const PreviewResult result = RunPreview(*snapshot, stop);
+    const PreviewResult result = RunPreview(*snapshot, std::stop_token());
     EXPECT_EQ(result.files, written);
     EXPECT_EQ(ReadAll(result.files), expected);
     EXPECT_EQ(result.page, dir / "preview.html");
@@ -171,8 +139,9 @@ TEST_F(PreviewJobTest, AStoppedRunWritesNothing) {
     const std::optional<PreviewSnapshot> snapshot = source.Take(shell.settings);
     fs::remove_all(dir / "images");
     fs::remove(dir / "preview.html");
-    const std::atomic<bool> stop = true;
-    EXPECT_THROW((void)RunPreview(*snapshot, stop), PreviewStopped);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW((void)RunPreview(*snapshot, stop.get_token()), PreviewStopped);
     EXPECT_FALSE(fs::exists(dir / "images"));
     EXPECT_FALSE(fs::exists(dir / "preview.html"));
 }
@@ -224,7 +193,7 @@ TEST_F(PreviewJobTest, ABurstOfChangesIsGatheredIntoOneMoreRun) {
     std::vector<int> runFor; // HorMen of each run, in order
     std::vector<PreviewOutcome> ended;
     auto scheduler =
-        MakeScheduler(ended, [&](const PreviewSnapshot& snapshot, const std::atomic<bool>& stop) {
+        MakeScheduler(ended, [&](const PreviewSnapshot& snapshot, std::stop_token stop) {
             runFor.push_back(snapshot.settings.HorMen);
             if (!gate.Pass(stop)) {
                 throw PreviewStopped();
@@ -289,8 +258,8 @@ TEST_F(PreviewJobTest, TurningOffDropsTheGatheredChanges) {
     ChoosePicture();
     Gate gate;
     std::vector<PreviewOutcome> ended;
-    auto scheduler = MakeScheduler(ended, [&](const PreviewSnapshot&, const std::atomic<bool>&) {
-        (void)gate.Pass(std::atomic<bool>(false));
+    auto scheduler = MakeScheduler(ended, [&](const PreviewSnapshot&, std::stop_token) {
+        (void)gate.Pass(std::stop_token());
         return PreviewResult{};
     });
     scheduler->Changed();
@@ -308,15 +277,14 @@ TEST_F(PreviewJobTest, StopWaitsForTheRunAndItsEndIsNeverReported) {
     Gate gate;
     std::atomic<bool> runReturned = false;
     std::vector<PreviewOutcome> ended;
-    auto scheduler =
-        MakeScheduler(ended, [&](const PreviewSnapshot&, const std::atomic<bool>& stop) {
-            const bool passed = gate.Pass(stop);
-            runReturned = true;
-            if (!passed) {
-                throw PreviewStopped();
-            }
-            return PreviewResult{};
-        });
+    auto scheduler = MakeScheduler(ended, [&](const PreviewSnapshot&, std::stop_token stop) {
+        const bool passed = gate.Pass(stop);
+        runReturned = true;
+        if (!passed) {
+            throw PreviewStopped();
+        }
+        return PreviewResult{};
+    });
     EXPECT_FALSE(scheduler->Stop()) << "nothing to stop";
     scheduler->Changed();
     scheduler->Changed();
