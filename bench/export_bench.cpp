@@ -9,8 +9,8 @@
 // first: it also pays for process-wide set-up (fontconfig, the face cache), so it is reported
 // on its own and left out of the medians of the REPETITIONS runs.
 
-#include "picture/export.h"
-#include "picture/picture_loader.h"
+#include "picture/codec/picture_loader.h"
+#include "picture/compose/composed_pictures.h"
 #include "workflow/picture_layout.h"
 
 #include <algorithm>

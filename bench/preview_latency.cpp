@@ -5,7 +5,7 @@
 //
 //   preview_latency [--width W] [--height H] [--changes N] [--quiet MS] FOLDER
 #include "picture/bitmap.h"
-#include "picture/jpeg_encoder.h"
+#include "picture/codec/jpeg_encoder.h"
 #include "ui/browser_view.h"
 #include "ui/live_preview.h"
 #include "ui/main_window.h"

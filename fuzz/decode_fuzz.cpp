@@ -2,7 +2,7 @@
 // row named by PAGIMAR_FUZZ_FORMAT (fuzz/CMakeLists.txt builds this file once per row).
 
 #include "fuzz_decode.h"
-#include "picture/picture_formats.h"
+#include "picture/codec/picture_formats.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // reader, and the turn it asks for applied to a small picture. The reader must stay within the
 // bytes and give 1 to 8; the turn must keep every pixel.
 
-#include "picture/exif_orientation.h"
+#include "picture/codec/exif_orientation.h"
 
 #include <cstdlib>
 #include <span>

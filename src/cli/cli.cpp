@@ -4,7 +4,7 @@
 #include "cli/options.h"
 #include "common/messages.h"
 #include "design/design_file.h"
-#include "picture/picture_loader.h"
+#include "picture/codec/picture_loader.h"
 #include "workflow/contrast_check.h"
 #include "workflow/output_kinds.h"
 #include "workflow/program.h"

@@ -1,52 +1,15 @@
 #include "export/theme_screenshot.h"
 
+#include "picture/resize.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <new>
-#include <png.h>
-#include <stdexcept>
-#include <vector>
+#include <string>
 
 namespace pagimar {
 
 namespace {
-
-struct Tap {
-    int index;
-    double weight;
-};
-
-// For each target position along one axis, the source positions it blends and their weights.
-std::vector<std::vector<Tap>> AxisTaps(int from, int to) {
-    const double scale = static_cast<double>(from) / to;
-    const double radius = std::max(1.0, scale);
-    std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(to));
-    for (int d = 0; d < to; ++d) {
-        const double center = (d + 0.5) * scale - 0.5;
-        auto& list = taps[static_cast<std::size_t>(d)];
-        double sum = 0;
-        for (int s = static_cast<int>(std::ceil(center - radius));
-             s <= static_cast<int>(std::floor(center + radius)); ++s) {
-            const double weight = 1.0 - std::abs(s - center) / radius;
-            if (weight <= 0) {
-                continue;
-            }
-            const int index = std::clamp(s, 0, from - 1);
-            if (!list.empty() && list.back().index == index) {
-                list.back().weight += weight;
-            } else {
-                list.push_back({index, weight});
-            }
-            sum += weight;
-        }
-        for (Tap& tap : list) {
-            tap.weight /= sum;
-        }
-    }
-    return taps;
-}
 
 std::uint8_t Channel(double value) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
@@ -96,93 +59,7 @@ void DrawBlock(Bitmap& canvas, const PageBlock& block, double scale) {
     }
 }
 
-struct PngJob {
-    std::string* out = nullptr;
-    bool outOfMemory = false;
-    char message[160] = "";
-};
-
-void OnPngError(png_structp png, png_const_charp message) {
-    auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
-    std::snprintf(job->message, sizeof job->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-void OnPngWrite(png_structp png, png_bytep data, std::size_t size) {
-    auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
-    bool appended = true;
-    try {
-        job->out->append(reinterpret_cast<const char*>(data), size);
-    } catch (const std::bad_alloc&) {
-        appended = false;
-    }
-    if (!appended) { // outside the handler: png_error does not return
-        job->outOfMemory = true;
-        png_error(png, "out of memory");
-    }
-}
-
-// The one place that calls setjmp: nothing here has a destructor for the jump to skip.
-bool WritePngRows(png_structp png, png_infop info, png_bytepp rows, int width, int height) {
-    if (setjmp(png_jmpbuf(png))) {
-        return false;
-    }
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    png_set_bgr(png); // the bitmap's bytes are blue, green, red
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    return true;
-}
-
-struct PngWriteGuard {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~PngWriteGuard() { png_destroy_write_struct(&png, info != nullptr ? &info : nullptr); }
-};
-
 } // namespace
-
-Bitmap ResizePicture(const Bitmap& source, int width, int height) {
-    if (source.Empty() || source.Width() < 1 || width < 1 || height < 1) {
-        return {};
-    }
-    const auto across = AxisTaps(source.Width(), width);
-    const auto down = AxisTaps(source.Height(), height);
-
-    // Down first, into one row of the source's width; then across. Only a row's worth of
-    // intermediate values is kept, however large the picture.
-    std::vector<double> column(source.RowBytes());
-    Bitmap result(width, height);
-    for (int y = 0; y < height; ++y) {
-        std::fill(column.begin(), column.end(), 0.0);
-        for (const Tap& tap : down[static_cast<std::size_t>(y)]) {
-            const std::uint8_t* in = source.Row(tap.index);
-            for (std::size_t i = 0; i < column.size(); ++i) {
-                column[i] += in[i] * tap.weight;
-            }
-        }
-        std::uint8_t* out = result.Row(y);
-        for (int x = 0; x < width; ++x) {
-            double b = 0, g = 0, r = 0;
-            for (const Tap& tap : across[static_cast<std::size_t>(x)]) {
-                const double* p = &column[3 * static_cast<std::size_t>(tap.index)];
-                b += p[0] * tap.weight;
-                g += p[1] * tap.weight;
-                r += p[2] * tap.weight;
-            }
-            out[3 * x] = Channel(b);
-            out[3 * x + 1] = Channel(g);
-            out[3 * x + 2] = Channel(r);
-        }
-    }
-    return result;
-}
 
 Bitmap ThemeScreenshot(const PageModel& model, const Bitmap& picture, const Bitmap& strip) {
     Bitmap canvas(kScreenshotWidth, kScreenshotHeight);
@@ -221,37 +98,6 @@ Bitmap ThemeScreenshot(const PageModel& model, const Bitmap& picture, const Bitm
     DrawBlock(canvas, model.posts, scale);
     DrawBlock(canvas, model.profile, scale);
     return canvas;
-}
-
-std::string EncodePng(const Bitmap& picture) {
-    if (picture.Empty() || picture.Width() < 1) {
-        throw std::runtime_error("PNG: empty picture");
-    }
-    std::string out;
-    PngJob job;
-    job.out = &out;
-    PngWriteGuard guard;
-    guard.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
-    if (guard.png == nullptr) {
-        throw std::bad_alloc();
-    }
-    guard.info = png_create_info_struct(guard.png);
-    if (guard.info == nullptr) {
-        throw std::bad_alloc();
-    }
-    // libpng copies each row before it changes anything, so the picture stays as it is.
-    std::vector<png_bytep> rows(static_cast<std::size_t>(picture.Height()));
-    for (int y = 0; y < picture.Height(); ++y) {
-        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(picture.Row(y));
-    }
-    png_set_write_fn(guard.png, &job, OnPngWrite, nullptr);
-    if (!WritePngRows(guard.png, guard.info, rows.data(), picture.Width(), picture.Height())) {
-        if (job.outOfMemory) {
-            throw std::bad_alloc();
-        }
-        throw std::runtime_error(std::string("PNG: ") + job.message);
-    }
-    return out;
 }
 
 } // namespace pagimar

@@ -10,7 +10,8 @@
 #include "export/wordpress_theme_info.h"
 #include "export/wordpress_theme_json.h"
 #include "export/zip_writer.h"
-#include "picture/jpeg_decoder.h"
+#include "picture/codec/jpeg_decoder.h"
+#include "picture/codec/png_encoder.h"
 #include "style/color_to_hex.h"
 
 #include <cstdint>

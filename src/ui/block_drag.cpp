@@ -1,6 +1,6 @@
 #include "ui/block_drag.h"
 
-#include "picture/maketext.h"
+#include "picture/text/maketext.h"
 #include "ui/browser_view.h"
 #include "ui/design_form.h"
 #include "ui/number_field_edit.h"

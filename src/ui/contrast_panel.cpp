@@ -2,7 +2,7 @@
 
 #include "analysis/color_suggestion.h"
 #include "common/messages.h"
-#include "picture/picture_loader.h"
+#include "picture/codec/picture_loader.h"
 #include "style/color_to_hex.h"
 
 #include <QHBoxLayout>

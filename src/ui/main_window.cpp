@@ -1,7 +1,7 @@
 #include "ui/main_window.h"
 
 #include "common/version.h"
-#include "picture/export.h"
+#include "picture/compose/composed_pictures.h"
 #include "ruler/ruler.h"
 #include "style/color_to_hex.h"
 #include "ui/browser_view.h"

@@ -1,6 +1,6 @@
 #include "ui/open_picture_dialog.h"
 
-#include "picture/picture_formats.h"
+#include "picture/codec/picture_formats.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "workflow/contrast_check.h"
 
-#include "picture/jpeg_decoder.h"
-#include "picture/jpeg_encoder.h"
-#include "picture/maketext.h"
+#include "picture/codec/jpeg_decoder.h"
+#include "picture/codec/jpeg_encoder.h"
+#include "picture/text/maketext.h"
 #include "workflow/picture_layout.h"
 
 namespace pagimar {

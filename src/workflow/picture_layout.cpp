@@ -1,6 +1,6 @@
 #include "workflow/picture_layout.h"
 
-#include "picture/export.h"
+#include "picture/compose/composed_pictures.h"
 
 namespace pagimar {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "picture/bitmap.h"
-#include "picture/maketext.h"
+#include "picture/text/maketext.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
 
@@ -23,9 +23,9 @@ namespace pagimar {
 
 // Writes the composed pictures for these settings into `imagesFolder`: the strip when
 // `comfundo` is checked, then the picture with TitleStamps made on it (WriteComposedPictures,
-// picture/export.h). The stamps are fixed before `processEvents` runs, so a handler that runs
-// there cannot change this run. Returns the files written, in the order written; throws
-// FileError.
+// picture/compose/composed_pictures.h). The stamps are fixed before `processEvents` runs, so a
+// handler that runs there cannot change this run. Returns the files written, in the order
+// written; throws FileError.
 std::vector<std::filesystem::path> EscreveImg(const Bitmap& working,
                                               const TLayoutSettings& settings,
                                               const TStyleState& style,

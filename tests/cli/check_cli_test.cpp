@@ -1,6 +1,6 @@
 // --check measures the design's contrast and writes nothing.
 #include "cli/cli.h"
-#include "picture/jpeg_encoder.h"
+#include "picture/codec/jpeg_encoder.h"
 #include "test_support.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "cli/cli.h"
 #include "cli/options.h"
-#include "picture/jpeg_encoder.h"
+#include "picture/codec/jpeg_encoder.h"
 #include "run_cli.h"
 #include "test_support.h"
 

@@ -5,7 +5,7 @@
 
 #include "export/page_model.h"
 #include "picture/bitmap.h"
-#include "picture/jpeg_encoder.h"
+#include "picture/codec/jpeg_encoder.h"
 #include "test_support.h"
 
 #include <cstdint>

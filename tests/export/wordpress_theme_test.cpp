@@ -8,6 +8,8 @@
 #include "export/wordpress_theme.h"
 #include "export_fixture.h"
 #include "picture/bitmap.h"
+#include "picture/codec/png_encoder.h"
+#include "picture/resize.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

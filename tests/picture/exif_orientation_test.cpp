@@ -2,10 +2,10 @@
 // the tag coming out upright, checked against djpeg's pixels turned by ImageMagick.
 
 #include "common/errors.h"
-#include "picture/exif_orientation.h"
-#include "picture/export.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/picture_loader.h"
+#include "picture/codec/exif_orientation.h"
+#include "picture/codec/jpeg_decoder.h"
+#include "picture/codec/picture_loader.h"
+#include "picture/compose/composed_pictures.h"
 #include "picture_test_util.h"
 
 #include <gtest/gtest.h>

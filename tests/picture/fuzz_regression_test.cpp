@@ -4,10 +4,10 @@
 // crash, a sanitizer report, another exception) may happen.
 
 #include "common/errors.h"
-#include "picture/gif_decoder.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/png_decoder.h"
-#include "picture/webp_decoder.h"
+#include "picture/codec/gif_decoder.h"
+#include "picture/codec/jpeg_decoder.h"
+#include "picture/codec/png_decoder.h"
+#include "picture/codec/webp_decoder.h"
 #include "picture_test_util.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // given them; the interlaced writer below gives them in interlace order by hand.
 
 #include "common/errors.h"
-#include "picture/gif_decoder.h"
-#include "picture/picture_loader.h"
+#include "picture/codec/gif_decoder.h"
+#include "picture/codec/picture_loader.h"
 #include "picture_test_util.h"
 
 #include <cstring>

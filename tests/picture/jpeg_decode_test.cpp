@@ -2,8 +2,8 @@
 // oracle), CMYK/YCCK colours come out right, and bad input is a clear error.
 
 #include "common/errors.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/picture_loader.h"
+#include "picture/codec/jpeg_decoder.h"
+#include "picture/codec/picture_loader.h"
 #include "picture_test_util.h"
 
 #include <algorithm>

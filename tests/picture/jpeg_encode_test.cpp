@@ -2,8 +2,8 @@
 // pixels at the same quality (libjpeg-turbo's own tool is the oracle).
 
 #include "common/errors.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/jpeg_encoder.h"
+#include "picture/codec/jpeg_decoder.h"
+#include "picture/codec/jpeg_encoder.h"
 #include "picture_test_util.h"
 
 #include <gtest/gtest.h>

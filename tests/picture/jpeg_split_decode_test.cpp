@@ -3,9 +3,9 @@
 // and for files cut short or damaged in either part, which must also still say so.
 
 #include "common/errors.h"
-#include "picture/export.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/picture_loader.h"
+#include "picture/codec/jpeg_decoder.h"
+#include "picture/codec/picture_loader.h"
+#include "picture/compose/composed_pictures.h"
 #include "picture_test_util.h"
 
 #include <algorithm>

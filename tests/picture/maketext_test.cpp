@@ -1,5 +1,5 @@
-#include "picture/font_cache.h"
-#include "picture/maketext.h"
+#include "picture/text/font_cache.h"
+#include "picture/text/maketext.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // regression inputs) follow it.
 
 #include "common/errors.h"
-#include "picture/decode_limits.h"
-#include "picture/jpeg_encoder.h"
-#include "picture/picture_formats.h"
+#include "picture/codec/decode_limits.h"
+#include "picture/codec/jpeg_encoder.h"
+#include "picture/codec/picture_formats.h"
 #include "picture_test_util.h"
 
 #include <algorithm>

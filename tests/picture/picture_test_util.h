@@ -5,7 +5,7 @@
 
 #include "common/errors.h"
 #include "picture/bitmap.h"
-#include "picture/decode_observer.h"
+#include "picture/codec/decode_observer.h"
 #include "test_support.h"
 
 #include <cctype>

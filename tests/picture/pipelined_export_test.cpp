@@ -4,9 +4,9 @@
 // cjpeg's encoding of the reference decoder's pixels.
 
 #include "common/errors.h"
-#include "picture/export.h"
-#include "picture/jpeg_encoder.h"
-#include "picture/picture_loader.h"
+#include "picture/codec/jpeg_encoder.h"
+#include "picture/codec/picture_loader.h"
+#include "picture/compose/composed_pictures.h"
 #include "picture_test_util.h"
 #include "png_writer.h"
 

@@ -2,7 +2,7 @@
 // depth, interlaced or not, with tRNS transparency, the files written at test time by libpng.
 
 #include "common/errors.h"
-#include "picture/png_decoder.h"
+#include "picture/codec/png_decoder.h"
 #include "picture_test_util.h"
 #include "png_writer.h"
 

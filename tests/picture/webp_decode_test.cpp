@@ -2,7 +2,7 @@
 // (composed over white here from dwebp's RGBA), the first frame of an animation, and refusals.
 
 #include "common/errors.h"
-#include "picture/webp_decoder.h"
+#include "picture/codec/webp_decoder.h"
 #include "picture_test_util.h"
 #include "png_writer.h"
 

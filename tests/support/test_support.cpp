@@ -1,7 +1,7 @@
 #include "test_support.h"
 
 #include "picture/bitmap.h"
-#include "picture/jpeg_encoder.h"
+#include "picture/codec/jpeg_encoder.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The open-picture dialog's file type filters against the picture format table: every row is
 // offered, under its name, with exactly its extensions.
-#include "picture/picture_formats.h"
+#include "picture/codec/picture_formats.h"
 #include "ui/open_picture_dialog.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The rules every action keeps: one at a time, never over the person's picture, a save whose
 // pictures match its template, and failures that are told.
-#include "picture/jpeg_encoder.h"
+#include "picture/codec/jpeg_encoder.h"
 #include "scripted_shell.h"
 #include "test_support.h"
 #include "workflow/program.h"

@@ -2,9 +2,9 @@
 // and what a handler running during the pending events can and cannot change.
 
 #include "../picture/picture_test_util.h"
-#include "picture/export.h"
-#include "picture/jpeg_encoder.h"
-#include "picture/maketext.h"
+#include "picture/codec/jpeg_encoder.h"
+#include "picture/compose/composed_pictures.h"
+#include "picture/text/maketext.h"
 #include "workflow/picture_layout.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Previews off the window's thread: a run writes exactly what the preview action writes, and
 // the scheduler turns a stream of design changes into as few runs as show every change.
-#include "picture/jpeg_encoder.h"
+#include "picture/codec/jpeg_encoder.h"
 #include "posted_tasks.h"
 #include "scripted_shell.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-#include "picture/jpeg_encoder.h"
+#include "picture/codec/jpeg_encoder.h"
 #include "scripted_shell.h"
 #include "test_support.h"
 #include "workflow/program.h"

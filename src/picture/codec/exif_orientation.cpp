@@ -1,4 +1,4 @@
-#include "picture/exif_orientation.h"
+#include "picture/codec/exif_orientation.h"
 
 #include <algorithm>
 #include <cstring>

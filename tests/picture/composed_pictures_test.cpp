@@ -2,10 +2,10 @@
 // against libjpeg-turbo's cjpeg/djpeg as an independent oracle and against stamps made by hand.
 
 #include "common/errors.h"
-#include "picture/export.h"
-#include "picture/jpeg_encoder.h"
-#include "picture/maketext.h"
-#include "picture/picture_loader.h"
+#include "picture/codec/jpeg_encoder.h"
+#include "picture/codec/picture_loader.h"
+#include "picture/compose/composed_pictures.h"
+#include "picture/text/maketext.h"
 #include "picture_test_util.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 // layout of one line of text, glyph by glyph, with characters the face lacks taken from a
 // face that has them.
 
-#include "picture/font_cache.h"
+#include "picture/text/font_cache.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

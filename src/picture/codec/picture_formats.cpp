@@ -1,9 +1,9 @@
-#include "picture/picture_formats.h"
+#include "picture/codec/picture_formats.h"
 
-#include "picture/gif_decoder.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/png_decoder.h"
-#include "picture/webp_decoder.h"
+#include "picture/codec/gif_decoder.h"
+#include "picture/codec/jpeg_decoder.h"
+#include "picture/codec/png_decoder.h"
+#include "picture/codec/webp_decoder.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "picture/bitmap.h"
-#include "picture/decode_observer.h"
-#include "picture/loaded_picture.h"
+#include "picture/codec/decode_observer.h"
+#include "picture/codec/loaded_picture.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "picture/decode_limits.h"
+#include "picture/codec/decode_limits.h"
 
 #include "common/errors.h"
 

@@ -1,4 +1,4 @@
-#include "picture/font_cache.h"
+#include "picture/text/font_cache.h"
 
 #include "common/errors.h"
 #include "common/messages.h"

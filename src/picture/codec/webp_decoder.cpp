@@ -1,7 +1,7 @@
-#include "picture/webp_decoder.h"
+#include "picture/codec/webp_decoder.h"
 
 #include "common/errors.h"
-#include "picture/over_white.h"
+#include "picture/codec/over_white.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "picture/maketext.h"
+#include "picture/text/maketext.h"
 
 #include "common/utf8.h"
-#include "picture/angles.h"
-#include "picture/font_cache.h"
-#include "picture/glyph_raster.h"
-#include "picture/style_bars.h"
-#include "picture/text_layout.h"
+#include "picture/text/angles.h"
+#include "picture/text/font_cache.h"
+#include "picture/text/glyph_raster.h"
+#include "picture/text/style_bars.h"
+#include "picture/text/text_layout.h"
 
 #include <algorithm>
 #include <cmath>

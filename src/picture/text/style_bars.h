@@ -5,7 +5,7 @@
 
 #include "common/color.h"
 #include "picture/bitmap.h"
-#include "picture/glyph_raster.h"
+#include "picture/text/glyph_raster.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,7 +1,7 @@
-#include "picture/export.h"
+#include "picture/compose/composed_pictures.h"
 
 #include "common/atomic_file.h"
-#include "picture/picture_loader.h"
+#include "picture/codec/picture_loader.h"
 
 #include <algorithm>
 #include <condition_variable>

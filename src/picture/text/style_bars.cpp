@@ -1,4 +1,4 @@
-#include "picture/style_bars.h"
+#include "picture/text/style_bars.h"
 
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H

@@ -1,7 +1,7 @@
-#include "picture/png_decoder.h"
+#include "picture/codec/png_decoder.h"
 
 #include "common/errors.h"
-#include "picture/over_white.h"
+#include "picture/codec/over_white.h"
 
 #include <csetjmp>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "picture/glyph_raster.h"
+#include "picture/text/glyph_raster.h"
 
-#include "picture/angles.h"
+#include "picture/text/angles.h"
 
 #include <algorithm>
 #include <cstdint>

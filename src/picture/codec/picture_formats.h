@@ -1,7 +1,7 @@
 #pragma once
 
-#include "picture/decode_observer.h"
-#include "picture/loaded_picture.h"
+#include "picture/codec/decode_observer.h"
+#include "picture/codec/loaded_picture.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "picture/jpeg_encoder.h"
+#include "picture/codec/jpeg_encoder.h"
 
 #include "common/errors.h"
 #include "common/messages.h"
-#include "picture/jpeg_error.h"
+#include "picture/codec/jpeg_error.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "picture/picture_loader.h"
+#include "picture/codec/picture_loader.h"
 
 #include "common/errors.h"
 #include "common/unique_fd.h"
-#include "picture/decode_limits.h"
-#include "picture/picture_formats.h"
+#include "picture/codec/decode_limits.h"
+#include "picture/codec/picture_formats.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
-#include "picture/jpeg_decoder.h"
+#include "picture/codec/jpeg_decoder.h"
 
 #include "common/errors.h"
-#include "picture/exif_orientation.h"
-#include "picture/jpeg_error.h"
+#include "picture/codec/exif_orientation.h"
+#include "picture/codec/jpeg_error.h"
 
 #include <algorithm>
 #include <cstring>

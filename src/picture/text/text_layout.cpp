@@ -1,10 +1,10 @@
-#include "picture/text_layout.h"
+#include "picture/text/text_layout.h"
 
 #include "common/errors.h"
 #include "common/messages.h"
 #include "common/utf8.h"
-#include "picture/angles.h"
-#include "picture/maketext.h"
+#include "picture/text/angles.h"
+#include "picture/text/maketext.h"
 
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H

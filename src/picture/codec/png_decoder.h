@@ -1,8 +1,8 @@
 #pragma once
 
 #include "picture/bitmap.h"
-#include "picture/decode_limits.h"
-#include "picture/decode_observer.h"
+#include "picture/codec/decode_limits.h"
+#include "picture/codec/decode_observer.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "picture/gif_decoder.h"
+#include "picture/codec/gif_decoder.h"
 
 #include "common/errors.h"
 

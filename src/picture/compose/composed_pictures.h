@@ -1,9 +1,9 @@
 #pragma once
 
 #include "picture/bitmap.h"
-#include "picture/jpeg_encoder.h"
-#include "picture/loaded_picture.h"
-#include "picture/maketext.h"
+#include "picture/codec/jpeg_encoder.h"
+#include "picture/codec/loaded_picture.h"
+#include "picture/text/maketext.h"
 
 #include <exception>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "picture/bitmap.h"
-#include "picture/decode_limits.h"
+#include "picture/codec/decode_limits.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "picture/jpeg_error.h"
+#include "picture/codec/jpeg_error.h"
 
 namespace pagimar::jpeg_detail {
 

@@ -5,7 +5,7 @@
 
 #include "common/color.h"
 #include "picture/bitmap.h"
-#include "picture/text_layout.h"
+#include "picture/text/text_layout.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
