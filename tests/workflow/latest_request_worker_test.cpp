@@ -1,7 +1,7 @@
 // The worker behind the live preview and the contrast measure: one job at a time off the
 // owner's thread, only the newest waiting request kept, stopped jobs never heard from, and
 // every result handed back on the owner's thread.
-#include "posted_tasks.h"
+#include "worker_test_support.h"
 #include "workflow/latest_request_worker.h"
 
 #include <atomic>
@@ -17,37 +17,10 @@
 namespace pagimar {
 namespace {
 
+using test::Gate;
 using test::PostedTasks;
 using Job = LatestRequestWorker::Job;
 using Delivery = LatestRequestWorker::Delivery;
-
-// Holds the jobs that pass it until the test opens it, or until their stop is asked.
-class Gate {
-public:
-    void Open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-    // True when opened, false when stopped first.
-    bool Pass(std::stop_token stop) {
-        std::unique_lock lock(mutex_);
-        ++waiting_;
-        changed_.notify_all();
-        return changed_.wait(lock, stop, [this] { return open_; });
-    }
-    // Waits until `count` jobs have reached the gate in all.
-    void AwaitArrivals(int count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return waiting_ >= count; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    bool open_ = false;
-    int waiting_ = 0;
-};
 
 class LatestRequestWorkerTest : public ::testing::Test {
 protected:

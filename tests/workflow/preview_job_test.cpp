@@ -1,9 +1,9 @@
 // Previews off the window's thread: a run writes exactly what the preview action writes, and
 // the scheduler turns a stream of design changes into as few runs as show every change.
 #include "picture/codec/jpeg_encoder.h"
-#include "posted_tasks.h"
 #include "scripted_shell.h"
 #include "test_support.h"
+#include "worker_test_support.h"
 #include "workflow/preview_job.h"
 #include "workflow/program.h"
 
@@ -19,6 +19,7 @@
 namespace pagimar {
 namespace {
 
+using test::Gate;
 using test::MakeLayoutPicture;
 using test::PostedTasks;
 using test::ReadFileBytes;
@@ -26,26 +27,6 @@ using test::ScriptedShell;
 using test::TempDir;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// A run that holds until the test opens the gate, or until it is told to stop.
-class Gate {
-public:
-    void Open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-    // True when opened, false when stopped first.
-    bool Pass(std::stop_token stop) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait(lock, stop, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    bool open_ = false;
-};
 
 std::map<fs::path, std::string> ReadAll(const std::vector<fs::path>& files) {
     std::map<fs::path, std::string> bytes;
