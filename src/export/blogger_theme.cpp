@@ -4,6 +4,7 @@
 #include "common/read_file.h"
 #include "export/design_css.h"
 #include "export/markup.h"
+#include "picture/composed_names.h"
 
 #include <cassert>
 #include <utility>
@@ -164,9 +165,9 @@ std::string BloggerThemeXml(const PageModel& model, const std::string& picture,
     const auto groups = Variables(model);
     const CssTokens tokens = Tokens(groups);
     CssPictureUrls urls;
-    urls.title = DataUrl("1image.jpg", picture);
+    urls.title = DataUrl(kComposedPictureName, picture);
     if (model.strip) {
-        urls.strip = DataUrl("1image_fnd.jpg", strip);
+        urls.strip = DataUrl(kStripPictureName, strip);
     }
     const std::string css = Declarations(groups) +
                             DesignStyleSheet(model, tokens, TitlePictureAs::kBackground, urls) +

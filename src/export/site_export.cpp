@@ -5,6 +5,7 @@
 #include "common/read_file.h"
 #include "export/design_css.h"
 #include "export/markup.h"
+#include "picture/composed_names.h"
 
 #include <string>
 #include <system_error>
@@ -14,8 +15,8 @@ namespace pagimar {
 namespace {
 
 constexpr const char* kImagesFolder = "images";
-constexpr const char* kTitlePictureName = "1image.jpg";
-constexpr const char* kStripName = "1image_fnd.jpg";
+constexpr const char* kTitlePictureName = kComposedPictureName;
+constexpr const char* kStripName = kStripPictureName;
 
 // A comment's text may not hold "--".
 std::string CommentText(std::string text) {

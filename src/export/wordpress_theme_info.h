@@ -3,6 +3,8 @@
 // What the WordPress theme says about itself in more than one of its files, and where it
 // keeps the design's pictures.
 
+#include "picture/composed_names.h"
+
 namespace pagimar::wordpress {
 
 inline constexpr const char* kThemeVersion = "1.0";
@@ -15,7 +17,7 @@ inline constexpr const char* kLicense = "GNU General Public License v2 or later"
 inline constexpr const char* kLicenseUri = "https://www.gnu.org/licenses/gpl-2.0.html";
 
 inline constexpr const char* kImagesFolder = "assets/images/";
-inline constexpr const char* kTitlePictureName = "1image.jpg";
-inline constexpr const char* kStripName = "1image_fnd.jpg";
+inline constexpr const char* kTitlePictureName = kComposedPictureName;
+inline constexpr const char* kStripName = kStripPictureName;
 
 } // namespace pagimar::wordpress

@@ -2,14 +2,13 @@
 
 #include "picture/codec/jpeg_decoder.h"
 #include "picture/codec/jpeg_encoder.h"
+#include "picture/composed_names.h"
 #include "picture/text/maketext.h"
 #include "workflow/picture_layout.h"
 
 namespace pagimar {
 
-namespace {
-constexpr int kComposedQuality = 75; // as the picture export writes 1image.jpg
-}
+namespace {}
 
 Bitmap ComposeInMemory(const Bitmap& working, const TLayoutSettings& settings,
                        const TStyleState& style) {

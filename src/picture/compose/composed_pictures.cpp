@@ -15,9 +15,6 @@ namespace pagimar {
 
 namespace {
 
-constexpr int kComposedQuality = 75;
-constexpr int kStripQuality = 90;
-
 // The bottom two rows of the picture. A picture one row high gives that row twice (the
 // strip's top row has no source row; repeating the bottom row keeps the background seamless).
 Bitmap BottomStrip(const Bitmap& picture) {

@@ -3,6 +3,7 @@
 #include "picture/bitmap.h"
 #include "picture/codec/jpeg_encoder.h"
 #include "picture/codec/loaded_picture.h"
+#include "picture/composed_names.h"
 #include "picture/text/maketext.h"
 
 #include <exception>
@@ -12,10 +13,6 @@
 #include <vector>
 
 namespace pagimar {
-
-// The composed pictures' names in the images folder; every page and template points at them.
-inline constexpr char kComposedPictureName[] = "1image.jpg";
-inline constexpr char kStripPictureName[] = "1image_fnd.jpg";
 
 // Writes the composed pictures into `imagesFolder`: when `writeStrip` is set, kStripPictureName
 // (the bottom two rows of the working picture, quality 90), and then kComposedPictureName (a

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace pagimar {
+
+// The composed pictures as every page, template and export knows them: their names in the
+// images folder and the JPEG quality each is encoded with.
+inline constexpr char kComposedPictureName[] = "1image.jpg";
+inline constexpr char kStripPictureName[] = "1image_fnd.jpg";
+inline constexpr int kComposedQuality = 75;
+inline constexpr int kStripQuality = 90;
+
+} // namespace pagimar
