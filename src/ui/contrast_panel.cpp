@@ -165,6 +165,13 @@ void ContrastPanel::Measure(const std::filesystem::path& composed, const TLayout
         });
 }
 
+void ContrastPanel::Clear() {
+    worker_.Stop();
+    findings_.reset();
+    hide();
+    emit measured();
+}
+
 void ContrastPanel::ShowFindings(const ContrastFindings& findings) {
     findings_ = findings;
     show();

@@ -49,6 +49,9 @@ public:
     bool Measuring() const { return worker_.Running(); }
     // Takes these findings as the last measurement and shows them.
     void ShowFindings(const ContrastFindings& findings);
+    // There is no composed picture to judge (a design without a picture): the badges go, with
+    // any measuring under way, and "Sugerir cor" has nothing to offer.
+    void Clear();
     // Stops the measuring, waits for its thread and measures nothing after: the window calls
     // this before the program goes.
     void Shutdown() { worker_.Shutdown(); }

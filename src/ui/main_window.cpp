@@ -241,6 +241,9 @@ void TZuzodored::WireLivePreview() {
     for (QPushButton* button : form_->findChildren<QPushButton*>()) {
         connect(button, &QPushButton::clicked, livePreview_, [this] { livePreview_->Changed(); });
     }
+    // A design without a picture has no contrast to show; the old badges would describe
+    // another design.
+    connect(livePreview_, &LivePreview::noPictureShown, this, [this] { contrastPanel_->Clear(); });
     connect(livePreview_, &LivePreview::previewFailed, this,
             [this](const QString& text) { statusLine_->Show(text); });
 

@@ -5,6 +5,7 @@
 #include "design/design_file.h"
 #include "ruler/ruler.h"
 #include "ui/browser_view.h"
+#include "ui/contrast_panel.h"
 #include "ui/design_document.h"
 #include "ui/design_form.h"
 #include "ui/live_preview.h"
@@ -205,6 +206,8 @@ void TruthfulPreviewTest::aDesignWithoutAPictureShowsAPageThatSaysSo() {
     QVERIFY(window_->program().LoadPictureFile(picture.toStdString()));
     window_->document()->Changed(QStringLiteral("ImgTopo"));
     QVERIFY(ViewShowsTitle("Meu Blog"));
+    pagimar::ContrastPanel* badges = window_->contrastPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(badges->isVisible() && badges->Findings(), 30000);
 
     // "Novo": the question is answered, and the old page goes.
     QString said;
@@ -218,6 +221,10 @@ void TruthfulPreviewTest::aDesignWithoutAPictureShowsAPageThatSaysSo() {
     QVERIFY(window_->program().WorkingPicture().Empty());
     QVERIFY(ViewShowsNoPicture("Meu Blog"));
     QVERIFY(window_->livePreview()->ShowingNoPicture());
+    // No contrast is claimed for a picture that is not there.
+    QVERIFY(!badges->isVisible());
+    QVERIFY(!badges->Findings());
+    QVERIFY(!window_->findChild<QAction*>("SugerirCorMenu")->isEnabled());
     // The page follows the fields.
     TypeTitle("Sem foto");
     QVERIFY(ViewShowsNoPicture("Sem foto"));
