@@ -129,12 +129,8 @@ void LivePreviewTest::init() {
 }
 
 void LivePreviewTest::NewWindow() {
-    window_ = std::make_unique<TZuzodored>();
-    window_->SetProcessStarter(
-        [](const QString&, const QStringList&, std::function<void(bool)>) { return true; });
-    window_->show();
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_ = pagimar::test::OpenWindow();
+    QVERIFY(window_->isActiveWindow());
 }
 
 void LivePreviewTest::cleanup() {

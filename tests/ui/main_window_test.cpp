@@ -122,16 +122,13 @@ void MainWindowTest::init() {
     QVERIFY(folder_->isValid());
     savedCurrent_ = QDir::currentPath();
     QDir::setCurrent(folder_->path());
-    window_ = std::make_unique<TZuzodored>();
     started_.clear();
-    window_->SetProcessStarter(
+    window_ = pagimar::test::OpenWindow(
         [this](const QString& program, const QStringList& args, std::function<void(bool)>) {
             started_.append({program, args});
             return true;
         });
-    window_->show();
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QVERIFY(window_->isActiveWindow());
 }
 
 void MainWindowTest::cleanup() {

@@ -136,13 +136,9 @@ void TruthfulPreviewTest::init() {
     folder_ = std::make_unique<QTemporaryDir>();
     savedCurrent_ = QDir::currentPath();
     QDir::setCurrent(folder_->path());
-    window_ = std::make_unique<TZuzodored>();
     // The text editor a save starts is the desktop's; a double stands in for it.
-    window_->SetProcessStarter(
-        [](const QString&, const QStringList&, std::function<void(bool)>) { return true; });
-    window_->show();
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_ = pagimar::test::OpenWindow();
+    QVERIFY(window_->isActiveWindow());
 }
 
 void TruthfulPreviewTest::cleanup() {

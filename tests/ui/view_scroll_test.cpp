@@ -107,12 +107,8 @@ void ViewScrollTest::init() {
     QVERIFY(folder_->isValid());
     savedCurrent_ = QDir::currentPath();
     QDir::setCurrent(folder_->path());
-    window_ = std::make_unique<TZuzodored>();
-    window_->SetProcessStarter(
-        [](const QString&, const QStringList&, std::function<void(bool)>) { return true; });
-    window_->show();
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_ = pagimar::test::OpenWindow();
+    QVERIFY(window_->isActiveWindow());
     QVERIFY(LoadPicture());
 }
 

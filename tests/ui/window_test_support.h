@@ -5,6 +5,7 @@
 // only as fast as the page takes it.
 
 #include "settings/layout_settings.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -23,6 +24,21 @@
 #include <memory>
 
 namespace pagimar::test {
+
+// The main window as a person meets it: shown and active (its shortcuts take the keys), with
+// `starter` standing in for the desktop's text editor; by default one that starts nothing.
+inline std::unique_ptr<TZuzodored> OpenWindow(QtShell::ProcessStarter starter = {}) {
+    auto window = std::make_unique<TZuzodored>();
+    window->SetProcessStarter(starter ? std::move(starter)
+                                      : [](const QString&, const QStringList&,
+                                           std::function<void(bool)>) { return true; });
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) {
+        qWarning("the window did not become active");
+    }
+    return window;
+}
 
 // Answers the next modal window that opens, the way a person would, from the event loop.
 // The answer runs once; a box that never opens leaves the watcher unused.
