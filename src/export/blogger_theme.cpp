@@ -1,7 +1,6 @@
 #include "export/blogger_theme.h"
 
 #include "common/atomic_file.h"
-#include "common/read_file.h"
 #include "export/design_css.h"
 #include "export/markup.h"
 #include "picture/composed_names.h"
@@ -150,7 +149,7 @@ std::string LeadingComment(bool withStrip) {
     return text;
 }
 
-std::string DataUrl(const char* name, const std::string& bytes) {
+std::string DataUrl(const char* name, std::string_view bytes) {
     return std::string("/* ") + name + " */ url(data:image/jpeg;base64," + Base64(bytes) + ")";
 }
 
@@ -160,14 +159,13 @@ std::string SectionName(const std::string& title, const char* fallback) {
 
 } // namespace
 
-std::string BloggerThemeXml(const PageModel& model, const std::string& picture,
-                            const std::string& strip) {
+std::string BloggerThemeXml(const PageModel& model) {
     const auto groups = Variables(model);
     const CssTokens tokens = Tokens(groups);
     CssPictureUrls urls;
-    urls.title = DataUrl(kComposedPictureName, picture);
+    urls.title = DataUrl(kComposedPictureName, model.pictures->PictureBytes());
     if (model.strip) {
-        urls.strip = DataUrl(kStripPictureName, strip);
+        urls.strip = DataUrl(kStripPictureName, model.pictures->StripBytes());
     }
     const std::string css = Declarations(groups) +
                             DesignStyleSheet(model, tokens, TitlePictureAs::kBackground, urls) +
@@ -212,9 +210,7 @@ std::string BloggerThemeXml(const PageModel& model, const std::string& picture,
 }
 
 void ExportBloggerTheme(const PageModel& model, const std::filesystem::path& xmlFile) {
-    const std::string picture = ReadWholeFile(model.titlePicture.file);
-    const std::string strip = model.strip ? ReadWholeFile(model.strip->file) : std::string();
-    WriteFileAtomically(xmlFile, BloggerThemeXml(model, picture, strip));
+    WriteFileAtomically(xmlFile, BloggerThemeXml(model));
 }
 
 } // namespace pagimar

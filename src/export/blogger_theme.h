@@ -13,13 +13,10 @@ namespace pagimar {
 // open to more gadgets; the page title is the blog's own. The one b:skin holds the whole style
 // sheet, every colour and font a Theme Designer variable, and both composed pictures as
 // data: addresses; the file's leading comment says how to swap them for hosted ones.
-// The file is replaced atomically. Throws FileError: a picture that cannot be read (kRead,
-// nothing written), the file that cannot be written (kWrite).
+// The file is replaced atomically. Throws FileError (kWrite) when it cannot be written.
 void ExportBloggerTheme(const PageModel& model, const std::filesystem::path& xmlFile);
 
-// The theme's text; `picture` and `strip` are the bytes of the composed pictures (`strip` is
-// ignored when the model has none).
-std::string BloggerThemeXml(const PageModel& model, const std::string& picture,
-                            const std::string& strip);
+// The theme's text, with the model's composed pictures in it.
+std::string BloggerThemeXml(const PageModel& model);
 
 } // namespace pagimar

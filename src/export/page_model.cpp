@@ -4,6 +4,7 @@
 #include "style/border_style.h"
 
 #include <cctype>
+#include <stdexcept>
 
 namespace pagimar {
 
@@ -124,15 +125,19 @@ std::string OpacityText(int percent) {
 }
 
 PageModel BuildPageModel(const TLayoutSettings& settings, const TStyleState& style,
-                         const ComposedPictures& pictures) {
+                         std::shared_ptr<const ComposedPicture> pictures) {
+    if (!pictures) {
+        throw std::invalid_argument("BuildPageModel: no composed pictures");
+    }
     const TStyleState defaults;
     PageModel model;
     model.title = CleanUtf8(settings.titulopag);
 
-    model.titlePicture = {pictures.picture, pictures.width, pictures.height};
-    if (settings.comfundo && !pictures.strip.empty()) {
-        model.strip = PagePicture{pictures.strip, pictures.width, 2};
+    model.titlePicture = {pictures->Width(), pictures->Height()};
+    if (settings.comfundo && pictures->HasStrip()) {
+        model.strip = PagePicture{pictures->Width(), 2};
     }
+    model.pictures = std::move(pictures);
 
     model.colors.background = Color(style.BackgroundHex, defaults.BackgroundHex);
     model.colors.text = Color(style.TextHex, defaults.TextHex);

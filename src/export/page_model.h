@@ -1,25 +1,18 @@
 #pragma once
 
+#include "picture/compose/composed_picture.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
 
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace pagimar {
 
-// The pictures the picture export wrote for the design, where the exports read them.
-struct ComposedPictures {
-    std::filesystem::path picture; // images/1image.jpg
-    std::filesystem::path strip;   // images/1image_fnd.jpg; empty when comfundo is clear
-    int width = 0;                 // the composed picture's size in pixels (the working
-    int height = 0;                // picture's; the strip is as wide and 2 pixels high)
-};
-
+// A picture's size on the page, in pixels.
 struct PagePicture {
-    std::filesystem::path file;
     int width = 0;
     int height = 0;
 };
@@ -79,6 +72,8 @@ struct PageModel {
 
     PagePicture titlePicture;         // at the top-left corner, under the blocks
     std::optional<PagePicture> strip; // repeated down the page as its background
+    // Both pictures' bytes, as the picture export wrote them; never null in a built model.
+    std::shared_ptr<const ComposedPicture> pictures;
 
     PageColors colors;
     PageFont textFont;    // the block texts
@@ -98,9 +93,10 @@ struct PageModel {
 // Builds the page model. `style.BorderStyle` is taken when it is a word of the border table,
 // else "none"; a colour text that is not "#RRGGBB" falls back to the style state's default, so
 // that nothing but a colour ever reaches a style sheet. User texts are cleaned to valid UTF-8
-// (a bad byte becomes U+FFFD) without control characters.
+// (a bad byte becomes U+FFFD) without control characters. The model has a strip when comfundo
+// is checked and `pictures` has one. Throws std::invalid_argument when `pictures` is null.
 PageModel BuildPageModel(const TLayoutSettings& settings, const TStyleState& style,
-                         const ComposedPictures& pictures);
+                         std::shared_ptr<const ComposedPicture> pictures);
 
 // The opacity as CSS writes it: 80 gives "0.8", 100 gives "1", 85 gives "0.85".
 std::string OpacityText(int percent);

@@ -2,7 +2,6 @@
 
 #include "common/atomic_file.h"
 #include "common/errors.h"
-#include "common/read_file.h"
 #include "export/design_css.h"
 #include "export/markup.h"
 #include "picture/composed_names.h"
@@ -109,25 +108,18 @@ std::string SiteIndexHtml(const PageModel& model) {
 
 std::vector<std::filesystem::path> ExportSite(const PageModel& model,
                                               const std::filesystem::path& folder) {
-    // Both pictures are read before anything is written: a missing one changes nothing.
-    const std::string picture = ReadWholeFile(model.titlePicture.file);
-    std::string strip;
-    if (model.strip) {
-        strip = ReadWholeFile(model.strip->file);
-    }
-
     const std::filesystem::path images = folder / kImagesFolder;
     MakeFolder(images);
 
     std::vector<std::filesystem::path> written;
-    const auto write = [&](const std::filesystem::path& file, const std::string& bytes) {
+    const auto write = [&](const std::filesystem::path& file, std::string_view bytes) {
         WriteFileAtomically(file, bytes);
         written.push_back(file);
     };
     if (model.strip) {
-        write(images / kStripName, strip);
+        write(images / kStripName, model.pictures->StripBytes());
     }
-    write(images / kTitlePictureName, picture);
+    write(images / kTitlePictureName, model.pictures->PictureBytes());
     write(folder / "style.css", SiteStyleSheet(model));
     write(folder / "index.html", SiteIndexHtml(model));
     return written;

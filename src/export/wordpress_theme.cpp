@@ -2,21 +2,16 @@
 
 #include "analysis/palette.h"
 #include "common/atomic_file.h"
-#include "common/errors.h"
-#include "common/read_file.h"
 #include "export/theme_screenshot.h"
 #include "export/wordpress_style_sheet.h"
 #include "export/wordpress_templates.h"
 #include "export/wordpress_theme_info.h"
 #include "export/wordpress_theme_json.h"
 #include "export/zip_writer.h"
-#include "picture/codec/jpeg_decoder.h"
 #include "picture/codec/png_encoder.h"
 #include "style/color_to_hex.h"
 
-#include <cstdint>
 #include <set>
-#include <span>
 #include <string_view>
 
 namespace pagimar {
@@ -86,15 +81,6 @@ std::string Readme(const PageModel& m) {
     return text;
 }
 
-Bitmap DecodeComposed(const std::string& bytes, const std::filesystem::path& file) {
-    try {
-        return DecodeJpeg(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    } catch (const InvalidPicture& e) {
-        throw InvalidPicture(e, file);
-    }
-}
-
 } // namespace
 
 std::vector<ThemeFile> WordPressThemeTextFiles(const PageModel& model,
@@ -116,11 +102,11 @@ std::vector<ThemeFile> WordPressThemeTextFiles(const PageModel& model,
 }
 
 void ExportWordPressTheme(const PageModel& model, const std::filesystem::path& zipFile) {
-    // Both pictures are read and decoded before anything is built: a bad one changes nothing.
-    const std::string picture = ReadWholeFile(model.titlePicture.file);
-    const std::string strip = model.strip ? ReadWholeFile(model.strip->file) : std::string();
-    const Bitmap pictureBitmap = DecodeComposed(picture, model.titlePicture.file);
-    const Bitmap stripBitmap = model.strip ? DecodeComposed(strip, model.strip->file) : Bitmap();
+    // Both pictures are decoded before anything is built: a bad one changes nothing.
+    const ComposedPicture& pictures = *model.pictures;
+    const Bitmap& pictureBitmap = pictures.Shown();
+    const Bitmap noStrip;
+    const Bitmap& stripBitmap = model.strip ? pictures.ShownStrip() : noStrip;
 
     std::vector<std::string> colors;
     for (const TColor color : DominantColors(pictureBitmap)) {
@@ -144,9 +130,9 @@ void ExportWordPressTheme(const PageModel& model, const std::filesystem::path& z
     for (const ThemeFile& file : WordPressThemeTextFiles(model, colors)) {
         add(file.path, file.bytes, true);
     }
-    add(kImagesFolder + std::string(kTitlePictureName), picture, false);
+    add(kImagesFolder + std::string(kTitlePictureName), pictures.PictureBytes(), false);
     if (model.strip) {
-        add(kImagesFolder + std::string(kStripName), strip, false);
+        add(kImagesFolder + std::string(kStripName), pictures.StripBytes(), false);
     }
     add("screenshot.png", EncodePng(ThemeScreenshot(model, pictureBitmap, stripBitmap)), false);
     WriteFileAtomically(zipFile, zip.Finish());

@@ -22,9 +22,9 @@ namespace pagimar {
 //   assets/images/  1image.jpg and, with a strip, 1image_fnd.jpg, byte for byte
 //   screenshot.png  1200 x 900, the page drawn from the composed picture
 //   readme.txt      in the form of WordPress themes
-// The zip is built in memory and replaces `zipFile` atomically. Throws FileError: a picture
-// that cannot be read (kRead, nothing written), the file that cannot be written (kWrite);
-// InvalidPicture naming the composed picture when it does not decode.
+// The zip is built in memory and replaces `zipFile` atomically. Throws FileError (kWrite) when
+// it cannot be written; InvalidPicture naming the composed picture when the model's does not
+// decode (nothing written).
 void ExportWordPressTheme(const PageModel& model, const std::filesystem::path& zipFile);
 
 struct ThemeFile {

@@ -2,7 +2,6 @@
 
 #include "analysis/color_suggestion.h"
 #include "common/messages.h"
-#include "picture/codec/picture_loader.h"
 #include "style/color_to_hex.h"
 
 #include <QHBoxLayout>
@@ -96,11 +95,11 @@ void YieldToTheView() {
 
 } // namespace
 
-ContrastFindings MeasureComposedPicture(const std::filesystem::path& composed,
+ContrastFindings MeasureComposedPicture(const ComposedPicture& composed,
                                         const TLayoutSettings& settings, const TStyleState& style) {
     ContrastFindings findings;
     try {
-        const Bitmap picture = LoadPicture(composed);
+        const Bitmap& picture = composed.Shown();
         findings.report = MeasureContrast(picture, settings, style);
         findings.suggestion = SuggestTextColor(picture, settings, style, findings.report);
     } catch (...) {
@@ -145,24 +144,27 @@ ContrastPanel::~ContrastPanel() {
     worker_.Shutdown();
 }
 
-void ContrastPanel::Measure(const std::filesystem::path& composed, const TLayoutSettings& settings,
-                            const TStyleState& style) {
-    worker_.Request(
-        [this, request = Request{composed, settings, style}]() mutable -> LatestRequestWorker::Job {
-            return [this, request = std::move(request)](
-                       std::stop_token stop) -> LatestRequestWorker::Delivery {
-                YieldToTheView();
-                if (stop.stop_requested()) {
-                    return {};
-                }
-                ContrastFindings findings =
-                    MeasureComposedPicture(request.composed, request.settings, request.style);
-                return [this, found = std::move(findings)] {
-                    ShowFindings(found);
-                    emit measured();
-                };
+void ContrastPanel::Measure(std::shared_ptr<const ComposedPicture> composed,
+                            const TLayoutSettings& settings, const TStyleState& style) {
+    if (!composed) {
+        return;
+    }
+    worker_.Request([this, request = Request{std::move(composed), settings,
+                                             style}]() mutable -> LatestRequestWorker::Job {
+        return [this, request = std::move(request)](
+                   std::stop_token stop) -> LatestRequestWorker::Delivery {
+            YieldToTheView();
+            if (stop.stop_requested()) {
+                return {};
+            }
+            ContrastFindings findings =
+                MeasureComposedPicture(*request.composed, request.settings, request.style);
+            return [this, found = std::move(findings)] {
+                ShowFindings(found);
+                emit measured();
             };
-        });
+        };
+    });
 }
 
 void ContrastPanel::Clear() {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "analysis/contrast.h"
+#include "picture/compose/composed_picture.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
 #include "workflow/latest_request_worker.h"
 
 #include <QWidget>
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,11 +22,11 @@ namespace pagimar {
 struct ContrastFindings {
     ContrastReport report;
     std::optional<TColor> suggestion;
-    std::string error; // set when the picture could not be read
+    std::string error; // set when the picture could not be decoded
 };
 
-// Reads the composed picture and measures both blocks' text over it for this design.
-ContrastFindings MeasureComposedPicture(const std::filesystem::path& composed,
+// Measures both blocks' text for this design over the composed picture as a browser shows it.
+ContrastFindings MeasureComposedPicture(const ComposedPicture& composed,
                                         const TLayoutSettings& settings, const TStyleState& style);
 
 // Badges in the status bar: the contrast of each block's text and links over the composed
@@ -42,7 +43,7 @@ public:
     ~ContrastPanel() override;
 
     // Measures the composed picture written for this design.
-    void Measure(const std::filesystem::path& composed, const TLayoutSettings& settings,
+    void Measure(std::shared_ptr<const ComposedPicture> composed, const TLayoutSettings& settings,
                  const TStyleState& style);
     // The last measurement; nothing before the first.
     const std::optional<ContrastFindings>& Findings() const { return findings_; }
@@ -63,7 +64,7 @@ signals:
 
 private:
     struct Request {
-        std::filesystem::path composed;
+        std::shared_ptr<const ComposedPicture> composed;
         TLayoutSettings settings;
         TStyleState style;
     };

@@ -95,6 +95,7 @@ void LivePreview::BeforeAction() {
         changed_ = true;
         written_.reset();
         writtenDesign_.reset();
+        writtenComposed_.reset();
     }
     // A change that comes while the action runs waits for AfterAction.
     afterAction_ = true;
@@ -140,6 +141,7 @@ void LivePreview::ShowNoPicture() {
     const QString page = NoPicturePage(form_.ReadSettings(), program_.Style());
     written_.reset();
     writtenDesign_.reset();
+    writtenComposed_.reset();
     if (showingNoPicture_ && page == noPicturePage_) {
         return;
     }
@@ -162,10 +164,12 @@ void LivePreview::NoteActionEnd() {
     if (!now) {
         written_.reset();
         writtenDesign_.reset();
+        writtenComposed_.reset();
         return;
     }
     written_ = KeyOf(*now);
     writtenDesign_ = written_->design;
+    writtenComposed_ = program_.Composed();
     emit previewWritten();
 }
 
@@ -191,13 +195,15 @@ void LivePreview::RunEnded(const PreviewOutcome& outcome) {
     if (outcome.status == PreviewOutcome::Status::kFailed) {
         written_.reset();
         writtenDesign_.reset();
+        writtenComposed_.reset();
         emit previewFailed(QString::fromStdString(outcome.error));
         return;
     }
     written_ = KeyOf(*outcome.snapshot);
     writtenDesign_ = written_->design;
+    writtenComposed_ = outcome.result.composed;
     // The page carries the border the run took from BordaTipo, as the preview action keeps it.
-    program_.KeepPreviewBorder(outcome.result.borderStyle);
+    program_.KeepPreview(outcome.result.borderStyle, outcome.result.composed);
     view_.ShowFileInPlace(outcome.result.page);
     emit previewWritten();
 }

@@ -50,6 +50,10 @@ public:
     // The design the preview's files on disk were last written for (by a run or by the
     // preview action); nothing when unknown.
     const std::optional<Design>& WrittenDesign() const { return writtenDesign_; }
+    // The composed pictures written with it, kept in memory; null when WrittenDesign is.
+    const std::shared_ptr<const ComposedPicture>& WrittenComposed() const {
+        return writtenComposed_;
+    }
     // Runs started since the window opened.
     int RunsStarted() const { return scheduler_->RunsStarted(); }
     bool Running() const { return scheduler_->Running(); }
@@ -96,6 +100,7 @@ private:
     bool afterAction_ = false;
     std::optional<WrittenKey> written_;
     std::optional<Design> writtenDesign_;
+    std::shared_ptr<const ComposedPicture> writtenComposed_;
     bool showingNoPicture_ = false;
     QString noPicturePage_;
 };

@@ -1,7 +1,6 @@
 #include "ui/main_window.h"
 
 #include "common/version.h"
-#include "picture/compose/composed_pictures.h"
 #include "ruler/ruler.h"
 #include "style/color_to_hex.h"
 #include "ui/browser_view.h"
@@ -259,13 +258,12 @@ void TZuzodored::WireLivePreview() {
     measureLater->setInterval(1000);
     auto measure = [this, measureDue, measureLater] {
         const std::optional<Design>& written = livePreview_->WrittenDesign();
-        if (!*measureDue || !written) {
+        if (!*measureDue || !written || !livePreview_->WrittenComposed()) {
             return;
         }
         *measureDue = false;
         measureLater->stop();
-        contrastPanel_->Measure(program_->ImagesFolder() / kComposedPictureName, written->settings,
-                                written->style);
+        contrastPanel_->Measure(livePreview_->WrittenComposed(), written->settings, written->style);
     };
     connect(measureLater, &QTimer::timeout, this, measure);
     connect(webBrowser_, &QWebEngineView::loadFinished, this, measure);

@@ -1,28 +1,18 @@
 #include "workflow/contrast_check.h"
 
-#include "picture/codec/jpeg_decoder.h"
-#include "picture/codec/jpeg_encoder.h"
-#include "picture/composed_names.h"
-#include "picture/text/maketext.h"
+#include "picture/compose/composed_pictures.h"
 #include "workflow/picture_layout.h"
 
 namespace pagimar {
 
-namespace {}
-
-Bitmap ComposeInMemory(const Bitmap& working, const TLayoutSettings& settings,
-                       const TStyleState& style) {
-    Bitmap stamped(working);
-    for (const TextStamp& stamp : TitleStamps(settings, style)) {
-        StampText(stamped, stamp);
-    }
-    const std::string jpeg = EncodeJpeg(stamped, kComposedQuality);
-    return DecodeJpeg(std::span(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()));
+std::shared_ptr<const ComposedPicture>
+ComposeInMemory(const Bitmap& working, const TLayoutSettings& settings, const TStyleState& style) {
+    return ComposePictures(working, TitleStamps(settings, style), false);
 }
 
 ContrastReport CheckContrast(const Bitmap& working, const TLayoutSettings& settings,
                              const TStyleState& style) {
-    return MeasureContrast(ComposeInMemory(working, settings, style), settings, style);
+    return MeasureContrast(ComposeInMemory(working, settings, style)->Shown(), settings, style);
 }
 
 } // namespace pagimar

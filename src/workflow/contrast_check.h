@@ -2,16 +2,18 @@
 
 #include "analysis/contrast.h"
 #include "picture/bitmap.h"
+#include "picture/compose/composed_picture.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
 
+#include <memory>
+
 namespace pagimar {
 
-// The composed picture as a preview would write it, made in memory: the titles stamped where
-// the layout puts them, then encoded and decoded as images/1image.jpg would be, so that the
-// measure sees the very pixels a reader's browser shows.
-[[nodiscard]] Bitmap ComposeInMemory(const Bitmap& working, const TLayoutSettings& settings,
-                                     const TStyleState& style);
+// The composed picture as a preview would write it, made in memory (without the strip, which
+// no text stands on): its Shown() pixels are those a reader's browser shows.
+[[nodiscard]] std::shared_ptr<const ComposedPicture>
+ComposeInMemory(const Bitmap& working, const TLayoutSettings& settings, const TStyleState& style);
 
 // The contrast of both blocks' texts over that picture.
 [[nodiscard]] ContrastReport CheckContrast(const Bitmap& working, const TLayoutSettings& settings,

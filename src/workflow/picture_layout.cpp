@@ -1,7 +1,5 @@
 #include "workflow/picture_layout.h"
 
-#include "picture/compose/composed_pictures.h"
-
 namespace pagimar {
 
 namespace {
@@ -28,9 +26,9 @@ std::vector<TextStamp> TitleStamps(const TLayoutSettings& s, const TStyleState& 
     };
 }
 
-std::vector<std::filesystem::path>
-EscreveImg(const Bitmap& working, const TLayoutSettings& settings, const TStyleState& style,
-           const std::filesystem::path& imagesFolder, const std::function<void()>& processEvents) {
+WrittenPictures EscreveImg(const Bitmap& working, const TLayoutSettings& settings,
+                           const TStyleState& style, const std::filesystem::path& imagesFolder,
+                           const std::function<void()>& processEvents) {
     const std::vector<TextStamp> stamps = TitleStamps(settings, style);
     return WriteComposedPictures(working, stamps, settings.comfundo, imagesFolder, processEvents);
 }

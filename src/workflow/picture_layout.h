@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/bitmap.h"
+#include "picture/compose/composed_pictures.h"
 #include "picture/text/maketext.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
@@ -25,11 +26,9 @@ namespace pagimar {
 // `comfundo` is checked, then the picture with TitleStamps made on it (WriteComposedPictures,
 // picture/compose/composed_pictures.h). The stamps are fixed before `processEvents` runs, so a
 // handler that runs there cannot change this run. Returns the files written, in the order
-// written; throws FileError.
-std::vector<std::filesystem::path> EscreveImg(const Bitmap& working,
-                                              const TLayoutSettings& settings,
-                                              const TStyleState& style,
-                                              const std::filesystem::path& imagesFolder,
-                                              const std::function<void()>& processEvents = {});
+// written, and the pictures as written; throws FileError.
+WrittenPictures EscreveImg(const Bitmap& working, const TLayoutSettings& settings,
+                           const TStyleState& style, const std::filesystem::path& imagesFolder,
+                           const std::function<void()>& processEvents = {});
 
 } // namespace pagimar

@@ -41,8 +41,10 @@ PreviewResult RunPreview(const PreviewSnapshot& snapshot, std::stop_token stop) 
     PreviewResult result;
     // The pending-events pass of the export comes after the strip: the last place to stop
     // before the long part, the stamps and the picture's encoding.
-    result.files = EscreveImg(*snapshot.picture, snapshot.settings, snapshot.style,
-                              snapshot.imagesFolder, check);
+    WrittenPictures pictures = EscreveImg(*snapshot.picture, snapshot.settings, snapshot.style,
+                                          snapshot.imagesFolder, check);
+    result.files = std::move(pictures.files);
+    result.composed = std::move(pictures.composed);
     check();
     TStyleState style = snapshot.style;
     style.BorderStyle = TipoBorda(snapshot.settings.BordaTipo, style.BorderStyle);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/bitmap.h"
+#include "picture/compose/composed_picture.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
 #include "workflow/latest_request_worker.h"
@@ -35,9 +36,10 @@ public:
 };
 
 struct PreviewResult {
-    std::string borderStyle;                  // the style word the page was written with
-    std::vector<std::filesystem::path> files; // every file written, in the order written
-    std::filesystem::path page;               // the preview page
+    std::string borderStyle;                         // the style word the page was written with
+    std::vector<std::filesystem::path> files;        // every file written, in the order written
+    std::filesystem::path page;                      // the preview page
+    std::shared_ptr<const ComposedPicture> composed; // the composed pictures as written
 };
 
 // Writes what the preview action writes, from a snapshot: the composed pictures (EscreveImg,

@@ -142,6 +142,7 @@ bool Program::ExtrairImagem() {
 
 void Program::ClearPicture() {
     workingPicture_.Clear();
+    composed_.reset();
     design_.picture.clear();
     outputFolder_.clear();
     imagesFolder_.clear();
@@ -200,9 +201,9 @@ void Program::LoadAndPreview(const std::filesystem::path& file) {
     // it had.
     EnsureFolder(images);
     auto processEvents = [this] { shell_.ProcessEvents(); };
-    std::vector<std::filesystem::path> pictures =
-        WriteEncodedPictures(loaded.pictures, images, processEvents);
-    written_.insert(written_.end(), pictures.begin(), pictures.end());
+    WrittenPictures pictures =
+        WriteEncodedPictures(std::move(loaded.pictures), images, processEvents);
+    written_.insert(written_.end(), pictures.files.begin(), pictures.files.end());
     const std::string border = TipoBorda(settings.BordaTipo, design_.style.BorderStyle);
     TStyleState withBorder = design_.style;
     withBorder.BorderStyle = border;
@@ -211,6 +212,7 @@ void Program::LoadAndPreview(const std::filesystem::path& file) {
     written_.push_back(PreviewPagePath(folder.string()));
 
     workingPicture_ = std::move(loaded.loaded.picture);
+    composed_ = std::move(pictures.composed);
     design_.picture = file;
     outputFolder_ = folder;
     imagesFolder_ = images;
@@ -233,11 +235,13 @@ void Program::EnsureFolder(const std::filesystem::path& folder) {
 }
 
 void Program::ExportPictures(const TLayoutSettings& settings) {
+    // Until this export has written both pictures, images/ holds no known composition.
+    composed_.reset();
     EnsureFolder(imagesFolder_);
-    std::vector<std::filesystem::path> files =
-        EscreveImg(workingPicture_, settings, design_.style, imagesFolder_,
-                   [this] { shell_.ProcessEvents(); });
-    written_.insert(written_.end(), files.begin(), files.end());
+    WrittenPictures pictures = EscreveImg(workingPicture_, settings, design_.style, imagesFolder_,
+                                          [this] { shell_.ProcessEvents(); });
+    written_.insert(written_.end(), pictures.files.begin(), pictures.files.end());
+    composed_ = std::move(pictures.composed);
 }
 
 // ---- preview and save ----
@@ -314,14 +318,8 @@ bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target)
         // next preview.
         TStyleState current = design_.style;
         current.BorderStyle = TipoBorda(settings.BordaTipo, design_.style.BorderStyle);
-        ComposedPictures pictures;
-        pictures.picture = imagesFolder_ / kComposedPictureName;
-        if (settings.comfundo) {
-            pictures.strip = imagesFolder_ / kStripPictureName;
-        }
-        pictures.width = workingPicture_.Width();
-        pictures.height = workingPicture_.Height();
-        const PageModel model = BuildPageModel(settings, current, pictures);
+        // The pictures just composed, as written: the export reads nothing back from disk.
+        const PageModel model = BuildPageModel(settings, current, composed_);
         const OutputKind& output = OutputKindOf(kind);
         std::vector<std::filesystem::path> files = output.write(model, target);
         written_.insert(written_.end(), files.begin(), files.end());

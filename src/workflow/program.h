@@ -2,12 +2,14 @@
 
 #include "design/design.h"
 #include "picture/bitmap.h"
+#include "picture/compose/composed_picture.h"
 #include "settings/style_state.h"
 #include "workflow/output_kinds.h"
 #include "workflow/shell.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,9 +40,12 @@ public:
     void SetStyle(const TStyleState& style) { design_.style = style; }
     // "Sugerir cor": the text takes this colour. False when it has it already.
     bool SetTextColor(const std::string& hex);
-    // The border a preview run took from BordaTipo, kept as the preview action keeps it.
-    void KeepPreviewBorder(const std::string& borderStyle) {
+    // A background preview wrote its files: the border it took from BordaTipo is kept as the
+    // preview action keeps it, and its composed pictures are the ones images/ holds now.
+    void KeepPreview(const std::string& borderStyle,
+                     std::shared_ptr<const ComposedPicture> composed) {
         design_.style.BorderStyle = borderStyle;
+        composed_ = std::move(composed);
     }
     // Puts a whole design in place (open, new, undo, recovery): its settings and style, the
     // font dialog's memory on its title font, and its picture, loaded and previewed; a missing
@@ -55,6 +60,10 @@ public:
     // The template file of the last save, or empty.
     const std::string& TemplateFileName() const { return templateFileName_; }
     const Bitmap& WorkingPicture() const { return workingPicture_; }
+    // The composed pictures images/ holds, as the last picture choice, preview, save or export
+    // wrote them; null while no picture is chosen, or when the last attempt to write them
+    // failed.
+    const std::shared_ptr<const ComposedPicture>& Composed() const { return composed_; }
     // The layout picture file of the last picture choice, or empty.
     const std::filesystem::path& PictureFile() const { return design_.picture; }
     // Every file the last action wrote, in the order written.
@@ -127,6 +136,7 @@ private:
     std::filesystem::path imagesFolder_;
     std::string templateFileName_;
     Bitmap workingPicture_;
+    std::shared_ptr<const ComposedPicture> composed_;
     Design design_;
     TColor colorDialogColor_ = 0;                         // the colour dialog's memory
     FontChoice fontDialogFont_{"Arial", 28, 0x00FF0000u}; // the font dialog's memory

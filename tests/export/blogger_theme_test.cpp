@@ -332,16 +332,6 @@ TEST_F(BloggerTheme, UserTextsStayWellFormed) {
 }
 
 TEST_F(BloggerTheme, Failures) {
-    PageModel m = Model();
-    m.titlePicture.file = layoutFolder / "images/gone.jpg";
-    try {
-        ExportBloggerTheme(m, xmlFile);
-        ADD_FAILURE() << "no error";
-    } catch (const FileError& e) {
-        EXPECT_EQ(e.Action(), FileAction::kRead);
-    }
-    EXPECT_FALSE(fs::exists(xmlFile));
-
     try {
         ExportBloggerTheme(Model(), dir / "no-such-folder" / "tema.xml");
         ADD_FAILURE() << "no error";
@@ -349,13 +339,10 @@ TEST_F(BloggerTheme, Failures) {
         EXPECT_EQ(e.Action(), FileAction::kWrite);
     }
 
-    // A failed write leaves the earlier theme as it was.
-    test::WriteFileBytes(xmlFile, "earlier theme");
-    fs::create_directories(dir / "blocked");
-    m = Model();
-    m.strip->file = dir / "blocked";
-    EXPECT_THROW(ExportBloggerTheme(m, xmlFile), FileError) << "a folder is not a picture";
-    EXPECT_EQ(ReadFileBytes(xmlFile), "earlier theme");
+    // A theme that cannot replace what stands at its name leaves that as it was.
+    fs::create_directories(dir / "blocked" / "inside");
+    EXPECT_THROW(ExportBloggerTheme(Model(), dir / "blocked"), FileError);
+    EXPECT_TRUE(fs::is_directory(dir / "blocked" / "inside"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// A design with real composed pictures: JPEG files made by the program's own encoder at the
+// A design with real composed pictures: JPEG streams made by the program's own encoder at the
 // qualities the picture export uses, from a picture made at run time.
 
 #include "export/page_model.h"
@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 namespace pagimar::test {
 
@@ -38,24 +40,25 @@ protected:
     TLayoutSettings settings;
     TStyleState style;
 
-    // Writes images/1image.jpg (and, with comfundo, 1image_fnd.jpg: the bottom two rows)
-    // under layoutFolder.
-    ComposedPictures Compose(int width, int height) {
+    // The composed pictures in memory as the picture export keeps them: images/1image.jpg
+    // (and, with comfundo, 1image_fnd.jpg: the bottom two rows). The same bytes are written
+    // under layoutFolder, for the tests to compare with; no export reads them.
+    std::shared_ptr<const ComposedPicture> Compose(int width, int height) {
         const std::filesystem::path images = layoutFolder / "images";
         std::filesystem::create_directories(images);
         const Bitmap picture = MakeLayoutPicture(width, height);
-        WriteFileBytes(images / "1image.jpg", EncodeJpeg(picture, 75));
-        ComposedPictures pictures;
-        pictures.picture = images / "1image.jpg";
+        JpegBytes bytes = EncodeJpegBytes(picture, 75);
+        WriteFileBytes(images / "1image.jpg", std::string(bytes.begin(), bytes.end()));
+        std::optional<JpegBytes> stripBytes;
         if (settings.comfundo) {
             Bitmap strip(width, 2);
             std::memcpy(strip.Row(0), picture.Row(height - 2), 2 * picture.RowBytes());
-            WriteFileBytes(images / "1image_fnd.jpg", EncodeJpeg(strip, 90));
-            pictures.strip = images / "1image_fnd.jpg";
+            stripBytes = EncodeJpegBytes(strip, 90);
+            WriteFileBytes(images / "1image_fnd.jpg",
+                           std::string(stripBytes->begin(), stripBytes->end()));
         }
-        pictures.width = width;
-        pictures.height = height;
-        return pictures;
+        return std::make_shared<const ComposedPicture>(std::move(bytes), std::move(stripBytes),
+                                                       width, height);
     }
 
     PageModel Model(int width = 800, int height = 500) {

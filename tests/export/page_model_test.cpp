@@ -6,26 +6,35 @@
 #include "writers/preview_page.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 
 namespace pagimar {
 namespace {
 
-ComposedPictures Pictures() {
-    return {"/p/images/1image.jpg", "/p/images/1image_fnd.jpg", 800, 500};
+// The model only carries the pictures; nothing here decodes them.
+std::shared_ptr<const ComposedPicture> Pictures(bool withStrip = true) {
+    const std::string picture = "picture bytes";
+    const std::string strip = "strip bytes";
+    return std::make_shared<const ComposedPicture>(
+        JpegBytes(picture.begin(), picture.end()),
+        withStrip ? std::optional<JpegBytes>(JpegBytes(strip.begin(), strip.end())) : std::nullopt,
+        800, 500);
 }
 
 TEST(PageModel, DefaultDesign) {
     const TLayoutSettings s;
     const TStyleState st;
-    const PageModel m = BuildPageModel(s, st, Pictures());
+    const std::shared_ptr<const ComposedPicture> pictures = Pictures();
+    const PageModel m = BuildPageModel(s, st, pictures);
 
     EXPECT_EQ(m.title, "Meu Blog");
     EXPECT_EQ(m.language, "pt-BR");
-    EXPECT_EQ(m.titlePicture.file, "/p/images/1image.jpg");
+    EXPECT_EQ(m.pictures, pictures);
     EXPECT_EQ(m.titlePicture.width, 800);
     EXPECT_EQ(m.titlePicture.height, 500);
     ASSERT_TRUE(m.strip);
-    EXPECT_EQ(m.strip->file, "/p/images/1image_fnd.jpg");
     EXPECT_EQ(m.strip->width, 800);
     EXPECT_EQ(m.strip->height, 2);
 
@@ -128,9 +137,8 @@ TEST(PageModel, StripOnlyWithComfundo) {
     EXPECT_FALSE(BuildPageModel(s, {}, Pictures()).strip)
         << "a strip file left by an earlier run is not the design's";
     s.comfundo = true;
-    ComposedPictures noStrip = Pictures();
-    noStrip.strip.clear();
-    EXPECT_FALSE(BuildPageModel(s, {}, noStrip).strip);
+    EXPECT_FALSE(BuildPageModel(s, {}, Pictures(false)).strip);
+    EXPECT_THROW((void)BuildPageModel(s, {}, nullptr), std::invalid_argument);
 }
 
 // Only a colour or a word of the border table may reach a style sheet: anything else would

@@ -103,18 +103,6 @@ TEST_F(SiteExport, ReplacesItsOwnFilesAndLeavesTheRestAlone) {
 TEST_F(SiteExport, Failures) {
     const PageModel good = Model();
 
-    // A picture that is gone: nothing is written, not even the folder.
-    PageModel missing = good;
-    missing.strip->file = layoutFolder / "images/gone.jpg";
-    try {
-        ExportSite(missing, site);
-        ADD_FAILURE() << "no error";
-    } catch (const FileError& e) {
-        EXPECT_EQ(e.Action(), FileAction::kRead);
-        EXPECT_NE(std::string(e.what()).find("gone.jpg"), std::string::npos) << e.what();
-    }
-    EXPECT_FALSE(fs::exists(site));
-
     // "images" taken by a file: the folder cannot be made.
     fs::create_directories(site);
     WriteFileBytes(site / "images", "a file");

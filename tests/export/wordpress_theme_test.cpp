@@ -10,6 +10,7 @@
 #include "picture/bitmap.h"
 #include "picture/codec/png_encoder.h"
 #include "picture/resize.h"
+#include "read_zip.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@
 #include <set>
 #include <string>
 #include <vector>
-#include <zip.h>
 
 namespace pagimar {
 namespace {
@@ -28,44 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using test::ReadFileBytes;
+using test::ReadZip;
 using test::WriteFileBytes;
-
-struct ZipClose {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct ZipFileClose {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
-
-// Every entry of the archive by name, read in full (libzip checks each file's CRC at its end).
-std::map<std::string, std::string> ReadZip(const fs::path& file) {
-    std::map<std::string, std::string> entries;
-    int error = 0;
-    std::unique_ptr<zip_t, ZipClose> archive(
-        zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-    if (!archive) {
-        ADD_FAILURE() << "libzip cannot open " << file << ": error " << error;
-        return entries;
-    }
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
-        zip_stat_t stat;
-        if (zip_stat_index(archive.get(), i, 0, &stat) != 0) {
-            ADD_FAILURE() << "entry " << i << ": " << zip_strerror(archive.get());
-            continue;
-        }
-        std::unique_ptr<zip_file_t, ZipFileClose> entry(zip_fopen_index(archive.get(), i, 0));
-        if (!entry) {
-            ADD_FAILURE() << stat.name << ": " << zip_strerror(archive.get());
-            continue;
-        }
-        std::string bytes(static_cast<std::size_t>(stat.size), '\0');
-        const zip_int64_t n = zip_fread(entry.get(), bytes.data(), stat.size);
-        EXPECT_EQ(n, static_cast<zip_int64_t>(stat.size)) << stat.name;
-        entries[stat.name] = bytes;
-    }
-    return entries;
-}
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -360,24 +324,30 @@ TEST_F(WordPressTheme, FailuresLeaveTheEarlierZip) {
     const PageModel good = Model();
     WriteFileBytes(zip, "earlier zip");
 
-    PageModel missing = good;
-    missing.strip->file = layoutFolder / "images/gone.jpg";
-    try {
-        ExportWordPressTheme(missing, zip);
-        ADD_FAILURE() << "no error";
-    } catch (const FileError& e) {
-        EXPECT_EQ(e.Action(), FileAction::kRead);
-        EXPECT_NE(std::string(e.what()).find("gone.jpg"), std::string::npos) << e.what();
-    }
-
-    PageModel broken = good;
-    broken.titlePicture.file = layoutFolder / "images/broken.jpg";
-    WriteFileBytes(broken.titlePicture.file, "not a picture");
-    try {
-        ExportWordPressTheme(broken, zip);
-        ADD_FAILURE() << "no error";
-    } catch (const InvalidPicture& e) {
-        EXPECT_NE(std::string(e.what()).find("broken.jpg"), std::string::npos) << e.what();
+    // Composed pictures that do not decode (the screenshot is drawn from them), each named.
+    const std::string text = "not a picture";
+    const auto bytes = [](std::string_view from) { return JpegBytes(from.begin(), from.end()); };
+    const ComposedPicture& pictures = *good.pictures;
+    const struct {
+        std::shared_ptr<const ComposedPicture> pictures;
+        const char* named;
+    } broken[] = {
+        {std::make_shared<const ComposedPicture>(bytes(text), bytes(pictures.StripBytes()),
+                                                 pictures.Width(), pictures.Height()),
+         "1image.jpg"},
+        {std::make_shared<const ComposedPicture>(bytes(pictures.PictureBytes()), bytes(text),
+                                                 pictures.Width(), pictures.Height()),
+         "1image_fnd.jpg"},
+    };
+    for (const auto& c : broken) {
+        PageModel model = good;
+        model.pictures = c.pictures;
+        try {
+            ExportWordPressTheme(model, zip);
+            ADD_FAILURE() << "no error";
+        } catch (const InvalidPicture& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
     }
     EXPECT_EQ(ReadFileBytes(zip), "earlier zip");
 

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace pagimar {
@@ -46,7 +47,7 @@ protected:
     }
 
     std::vector<fs::path> Export(const Bitmap& working, const std::function<void()>& events = {}) {
-        return WriteComposedPictures(working, stamps, writeStrip, images, events);
+        return WriteComposedPictures(working, stamps, writeStrip, images, events).files;
     }
     // The stamps made by hand on a copy of the working picture.
     Bitmap Stamped(const Bitmap& working) const {
@@ -109,6 +110,64 @@ TEST_F(ExportTest, ReturnsTheFilesWrittenInTheOrderWritten) {
               (std::vector<fs::path>{images / kStripPictureName, images / kComposedPictureName}));
     writeStrip = false;
     EXPECT_EQ(Export(working), std::vector<fs::path>{images / kComposedPictureName});
+}
+
+// Whoever needs the composed pictures afterwards (the exports, the contrast badges, --check)
+// takes them from memory: the bytes kept must be the files' bytes, and the pixels kept what a
+// decode of the file gives.
+TEST_F(ExportTest, WhatIsKeptInMemoryIsWhatWasWritten) {
+    const Bitmap working = MakeLayout(220, 140);
+    stamps = {{"Meu Blog", "Arial", RgbColor(250, 240, 10), 20, 20, 40}};
+    for (const bool strip : {true, false}) {
+        SCOPED_TRACE(strip);
+        writeStrip = strip;
+        fs::remove(images / kStripPictureName);
+        const WrittenPictures written = WriteComposedPictures(working, stamps, strip, images);
+        ASSERT_TRUE(written.composed);
+        const ComposedPicture& kept = *written.composed;
+        EXPECT_EQ(kept.Width(), 220);
+        EXPECT_EQ(kept.Height(), 140);
+        EXPECT_TRUE(kept.PictureBytes() == Picture());
+        EXPECT_TRUE(test::SamePixels(kept.Shown(), LoadPicture(images / kComposedPictureName)));
+        EXPECT_EQ(kept.HasStrip(), strip);
+        if (strip) {
+            EXPECT_TRUE(kept.StripBytes() == Strip());
+            EXPECT_TRUE(
+                test::SamePixels(kept.ShownStrip(), LoadPicture(images / kStripPictureName)));
+        } else {
+            EXPECT_TRUE(kept.StripBytes().empty());
+            EXPECT_TRUE(kept.ShownStrip().Empty());
+        }
+
+        // Made in memory only, the same bytes.
+        const std::shared_ptr<const ComposedPicture> inMemory =
+            ComposePictures(working, stamps, strip);
+        EXPECT_TRUE(inMemory->PictureBytes() == kept.PictureBytes());
+        EXPECT_TRUE(inMemory->StripBytes() == kept.StripBytes());
+    }
+}
+
+TEST(ComposedPicture, DecodesOnceForEveryThreadAndNamesThePictureWhenItCannot) {
+    const std::string jpeg = EncodeJpeg(test::MakePattern(64, 48), 75);
+    const ComposedPicture good(JpegBytes(jpeg.begin(), jpeg.end()), std::nullopt, 64, 48);
+    const Bitmap* seen[2] = {};
+    std::thread other([&] { seen[0] = &good.Shown(); });
+    seen[1] = &good.Shown();
+    other.join();
+    EXPECT_EQ(seen[0], seen[1]) << "decoded twice";
+    EXPECT_EQ(seen[1]->Width(), 64);
+
+    const std::string text = "not a picture";
+    const ComposedPicture broken(JpegBytes(text.begin(), text.end()), std::nullopt, 64, 48);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            (void)broken.Shown();
+            ADD_FAILURE() << "no error";
+        } catch (const InvalidPicture& e) {
+            EXPECT_NE(std::string(e.what()).find(kComposedPictureName), std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 TEST_F(ExportTest, WithoutTheStripNoStripIsWrittenAndAnOldOneStays) {

@@ -47,10 +47,23 @@ protected:
         fs::create_directories(sequential);
 
         const LoadedAndComposed result = LoadAndComposePictures(picture, stamps, writeStrip);
-        const std::vector<fs::path> written = WriteEncodedPictures(result.pictures, pipelined);
+        const WrittenPictures pipelinedPictures = WriteEncodedPictures(result.pictures, pipelined);
+        const std::vector<fs::path>& written = pipelinedPictures.files;
         const LoadedPicture plain = LoadPictureChecked(picture);
-        const std::vector<fs::path> expected =
+        const WrittenPictures sequentialPictures =
             WriteComposedPictures(plain.picture, stamps, writeStrip, sequential);
+        const std::vector<fs::path>& expected = sequentialPictures.files;
+        // What both ways keep in memory is what they wrote.
+        for (const WrittenPictures* kept : {&pipelinedPictures, &sequentialPictures}) {
+            ASSERT_TRUE(kept->composed);
+            EXPECT_EQ(kept->composed->Width(), plain.picture.Width());
+            EXPECT_EQ(kept->composed->Height(), plain.picture.Height());
+            EXPECT_TRUE(kept->composed->PictureBytes() == ReadFileBytes(kept->files.back()));
+            EXPECT_EQ(kept->composed->HasStrip(), writeStrip);
+            if (writeStrip) {
+                EXPECT_TRUE(kept->composed->StripBytes() == ReadFileBytes(kept->files.front()));
+            }
+        }
 
         ASSERT_EQ(written.size(), expected.size());
         for (std::size_t i = 0; i < written.size(); ++i) {
@@ -260,7 +273,7 @@ TEST(WriteEncodedPictures, WritesInOrderAndThrowsAComposingErrorWhereTheExportWo
 
     pictures = {};
     pictures.picture.assign(strip.begin(), strip.end());
-    EXPECT_EQ(WriteEncodedPictures(pictures, dir.path()),
+    EXPECT_EQ(WriteEncodedPictures(pictures, dir.path()).files,
               std::vector<fs::path>{dir / kComposedPictureName});
     EXPECT_FALSE(fs::exists(dir / kStripPictureName));
 }

@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/number_field_edit.h"
 #include "window_test_support.h"
+#include "workflow/contrast_check.h"
 #include "writers/line_list.h"
 #include "writers/preview_page.h"
 
@@ -490,6 +491,18 @@ void LivePreviewTest::contrastBadgesFollowThePreviewAndSuggestAColour() {
     auto* postsText = panel->findChild<QLabel*>("ContrastePostsTexto");
     QVERIFY(postsText->property("passes").toBool());
     QVERIFY(postsText->property("ratio").toDouble() >= 4.5);
+    // The badges measured the composed picture kept in memory: the very bytes of the file the
+    // page shows, and the same report --check gives for the design.
+    QVERIFY(Settle());
+    const std::shared_ptr<const pagimar::ComposedPicture>& kept = Live()->WrittenComposed();
+    QVERIFY(kept && Live()->WrittenDesign());
+    QVERIFY(QByteArray(kept->PictureBytes().data(), qsizetype(kept->PictureBytes().size())) ==
+            ReadAll(folder_->filePath("images/1image.jpg")));
+    const pagimar::ContrastReport check =
+        pagimar::CheckContrast(window_->program().WorkingPicture(),
+                               Live()->WrittenDesign()->settings, Live()->WrittenDesign()->style);
+    QCOMPARE(panel->Findings()->report.posts.text.worst, check.posts.text.worst);
+    QCOMPARE(panel->Findings()->report.perfil.link.median, check.perfil.link.median);
 
     QSignalSpy measured(panel, &pagimar::ContrastPanel::measured);
     pagimar::TStyleState pale = window_->program().Style();

@@ -86,11 +86,11 @@ TEST_F(PictureLayoutTest, EmptyTitlesStampNothing) {
 
 TEST_F(PictureLayoutTest, ComfundoDecidesTheStripAndTheFilesComeBackInWriteOrder) {
     settings.comfundo = true;
-    EXPECT_EQ(EscreveImg(working, settings, style, images),
+    EXPECT_EQ(EscreveImg(working, settings, style, images).files,
               (std::vector<fs::path>{images / kStripPictureName, images / kComposedPictureName}));
     fs::remove(images / kStripPictureName);
     settings.comfundo = false;
-    EXPECT_EQ(EscreveImg(working, settings, style, images),
+    EXPECT_EQ(EscreveImg(working, settings, style, images).files,
               std::vector<fs::path>{images / kComposedPictureName});
     EXPECT_FALSE(fs::exists(images / kStripPictureName));
 }

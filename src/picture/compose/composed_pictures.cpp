@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -34,6 +35,21 @@ Bitmap BottomStrip(const Bitmap& picture) {
 
 std::string_view View(const JpegBytes& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::optional<JpegBytes> StripOf(const Bitmap& working, bool writeStrip) {
+    if (!writeStrip) {
+        return std::nullopt;
+    }
+    return EncodeJpegBytes(BottomStrip(working), kStripQuality);
+}
+
+// `composed` is a fresh copy of the working picture.
+JpegBytes StampedPicture(Bitmap composed, std::span<const TextStamp> stamps) {
+    for (const TextStamp& stamp : stamps) {
+        StampText(composed, stamp);
+    }
+    return EncodeJpegBytes(composed, kComposedQuality);
 }
 
 // The rows of a picture being decoded, shared by the decoding thread (the observer's side) and
@@ -241,32 +257,41 @@ private:
 
 } // namespace
 
-std::vector<std::filesystem::path>
-WriteComposedPictures(const Bitmap& working, std::span<const TextStamp> stamps, bool writeStrip,
-                      const std::filesystem::path& imagesFolder,
-                      const std::function<void()>& processEvents) {
-    std::vector<std::filesystem::path> written;
-    // Both copies are taken before the pending events run: a handler that runs there may
-    // change or empty the working picture, and this run keeps working on what it started with.
+WrittenPictures WriteComposedPictures(const Bitmap& working, std::span<const TextStamp> stamps,
+                                      bool writeStrip, const std::filesystem::path& imagesFolder,
+                                      const std::function<void()>& processEvents) {
+    WrittenPictures written;
+    // The copy is taken before the pending events run: a handler that runs there may change or
+    // empty the working picture, and this run keeps working on what it started with.
     Bitmap composed(working);
-
-    if (writeStrip) {
-        const std::filesystem::path strip = imagesFolder / kStripPictureName;
-        WriteFileAtomically(strip, EncodeJpeg(BottomStrip(working), kStripQuality));
-        written.push_back(strip);
+    const int width = composed.Width();
+    const int height = composed.Height();
+    std::optional<JpegBytes> strip = StripOf(working, writeStrip);
+    if (strip) {
+        const std::filesystem::path file = imagesFolder / kStripPictureName;
+        WriteFileAtomically(file, View(*strip));
+        written.files.push_back(file);
     }
 
     if (processEvents) {
         processEvents();
     }
 
-    for (const TextStamp& stamp : stamps) {
-        StampText(composed, stamp);
-    }
-    const std::filesystem::path picture = imagesFolder / kComposedPictureName;
-    WriteFileAtomically(picture, EncodeJpeg(composed, kComposedQuality));
-    written.push_back(picture);
+    JpegBytes picture = StampedPicture(std::move(composed), stamps);
+    const std::filesystem::path file = imagesFolder / kComposedPictureName;
+    WriteFileAtomically(file, View(picture));
+    written.files.push_back(file);
+    written.composed = std::make_shared<const ComposedPicture>(std::move(picture), std::move(strip),
+                                                               width, height);
     return written;
+}
+
+std::shared_ptr<const ComposedPicture>
+ComposePictures(const Bitmap& working, std::span<const TextStamp> stamps, bool writeStrip) {
+    std::optional<JpegBytes> strip = StripOf(working, writeStrip);
+    return std::make_shared<const ComposedPicture>(StampedPicture(Bitmap(working), stamps),
+                                                   std::move(strip), working.Width(),
+                                                   working.Height());
 }
 
 LoadedAndComposed LoadAndComposePictures(const std::filesystem::path& file,
@@ -287,6 +312,8 @@ LoadedAndComposed LoadAndComposePictures(const std::filesystem::path& file,
 
     result.loaded = LoadPictureChecked(file, &board);
     board.Close();
+    pictures.width = result.loaded.picture.Width();
+    pictures.height = result.loaded.picture.Height();
     if (writeStrip) {
         try {
             pictures.strip = EncodeJpegBytes(BottomStrip(result.loaded.picture), kStripQuality);
@@ -305,17 +332,17 @@ LoadedAndComposed LoadAndComposePictures(const std::filesystem::path& file,
     return result;
 }
 
-std::vector<std::filesystem::path>
-WriteEncodedPictures(const EncodedPictures& pictures, const std::filesystem::path& imagesFolder,
-                     const std::function<void()>& processEvents) {
-    std::vector<std::filesystem::path> written;
+WrittenPictures WriteEncodedPictures(EncodedPictures pictures,
+                                     const std::filesystem::path& imagesFolder,
+                                     const std::function<void()>& processEvents) {
+    WrittenPictures written;
     if (pictures.writeStrip) {
         if (pictures.stripError) {
             std::rethrow_exception(pictures.stripError);
         }
         const std::filesystem::path strip = imagesFolder / kStripPictureName;
         WriteFileAtomically(strip, View(pictures.strip));
-        written.push_back(strip);
+        written.files.push_back(strip);
     }
 
     if (processEvents) {
@@ -327,7 +354,13 @@ WriteEncodedPictures(const EncodedPictures& pictures, const std::filesystem::pat
     }
     const std::filesystem::path picture = imagesFolder / kComposedPictureName;
     WriteFileAtomically(picture, View(pictures.picture));
-    written.push_back(picture);
+    written.files.push_back(picture);
+    std::optional<JpegBytes> strip;
+    if (pictures.writeStrip) {
+        strip = std::move(pictures.strip);
+    }
+    written.composed = std::make_shared<const ComposedPicture>(
+        std::move(pictures.picture), std::move(strip), pictures.width, pictures.height);
     return written;
 }
 
