@@ -39,6 +39,9 @@ Options:
                        colors (#RRGGBB): BackgroundHex TextHex ScrollbarHex BorderHex LinkHex
                                   VisitedHex HoverHex TitleColor ShadowColor
                        TitleFontSize: 0-1000 (0 = default height)
+                       for the modern exports only:
+                       BlockHex (#RRGGBB): the blocks' background
+                       TextFont: classica, sistema, serifa or mono (the blocks' text)
   --export KIND=PATH write the design for a service of today, after the picture choice and
                      before any --service save (may be repeated):
 )";

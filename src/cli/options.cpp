@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "settings/text_fonts.h"
 #include "settings/value_text.h"
 #include "style/color_to_hex.h"
 #include "workflow/output_kinds.h"
@@ -115,6 +116,21 @@ void ApplySetting(const std::string& assignment, Options& options) {
     }
     if (name == "TitleColor" || name == "ShadowColor") {
         (name == "TitleColor" ? st.TitleColor : st.ShadowColor) = ParseColor(name, value);
+        return;
+    }
+    if (name == "BlockHex") {
+        st.BlockHex = ColorToHex(ParseColor(name, value));
+        return;
+    }
+    if (name == "TextFont") {
+        if (FindTextFont(value) == nullptr) {
+            std::string names;
+            for (const TextFontSpec& font : TextFonts()) {
+                names += (names.empty() ? "" : ", ") + std::string(font.name);
+            }
+            throw UsageError(name + " takes one of " + names + ", not \"" + value + "\"");
+        }
+        st.TextFont = value;
         return;
     }
     if (name == "TitleFontName") {

@@ -94,7 +94,8 @@ std::string MessageForException(const std::exception_ptr& error) {
 }
 
 std::string IncompletePictureMessage(const std::filesystem::path& file) {
-    return "O arquivo " + Quoted(file) + " parece estar incompleto; a parte que falta aparece cinza.";
+    return "O arquivo " + Quoted(file) +
+           " parece estar incompleto; a parte que falta aparece cinza.";
 }
 
 std::string PictureIsOutputMessage(const std::filesystem::path& picture,
@@ -155,6 +156,9 @@ std::string DesignFieldMessage(FileAction action, const std::filesystem::path& f
         return subject + "o campo " + name +
                " deve ser um estilo de borda: none, dotted, dashed, solid, double, groove, "
                "ridge, inset ou outset.";
+    case DesignFault::kNotTextFont:
+        return subject + "o campo " + name +
+               " deve ser uma fonte do texto: classica, sistema, serifa ou mono.";
     case DesignFault::kControlCharacter:
         return subject + "o campo " + name +
                " contém um caractere de controle (quebra de linha, tabulação ou outro).";

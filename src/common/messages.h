@@ -59,6 +59,7 @@ enum class DesignFault {
     kNotChoice,      // an item index or null
     kNotColor,       // "#" and six hexadecimal digits
     kNotBorderStyle, // none, dotted, ...
+    kNotTextFont,    // classica, sistema, serifa, mono
     kControlCharacter,
     kNotUtf8,
 };

@@ -3,6 +3,7 @@
 #include "common/atomic_file.h"
 #include "common/messages.h"
 #include "common/read_file.h"
+#include "settings/text_fonts.h"
 #include "settings/value_text.h"
 #include "style/border_style.h"
 
@@ -122,6 +123,12 @@ public:
             Fail(field, DesignFault::kNotColor);
         }
         return ColorText(*color);
+    }
+
+    void TextFont(const std::string& field, const std::string& name) const {
+        if (FindTextFont(name) == nullptr) {
+            Fail(field, DesignFault::kNotTextFont);
+        }
     }
 
     void BorderStyle(const std::string& field, const std::string& word) const {
@@ -353,6 +360,9 @@ std::string DesignToJson(const Design& design, const std::filesystem::path& file
     style["TitleFontName"] = st.TitleFontName;
     rules.InLimits("style.TitleFontSize", st.TitleFontSize, 0, kMaxTitleFontSize);
     style["TitleFontSize"] = st.TitleFontSize;
+    style["BlockHex"] = rules.Color("style.BlockHex", st.BlockHex);
+    rules.TextFont("style.TextFont", st.TextFont);
+    style["TextFont"] = st.TextFont;
 
     const std::string picture = PictureText(design.picture, DesignFolder(FileAction::kWrite, file));
     rules.Text("picture", picture);
@@ -430,6 +440,15 @@ DesignReadResult DesignFromJson(std::string_view json, const std::filesystem::pa
     st.ShadowColor = style.Color("ShadowColor");
     st.TitleFontName = style.Text("TitleFontName");
     st.TitleFontSize = style.WholeNumber("TitleFontSize", 0, kMaxTitleFontSize);
+    // Added after the first files were written: a file without them takes the defaults, and
+    // programs that came before them warn of them and read on.
+    if (style.Find("BlockHex") != nullptr) {
+        st.BlockHex = style.ColorText("BlockHex");
+    }
+    if (style.Find("TextFont") != nullptr) {
+        st.TextFont = style.Text("TextFont");
+        rules.TextFont("style.TextFont", st.TextFont);
+    }
 
     top.WarnOfUnknownKeys(file, result.warnings);
     settings.WarnOfUnknownKeys(file, result.warnings);

@@ -21,6 +21,10 @@ struct TStyleState {
     TColor ShadowColor = 0;         // black
     std::string TitleFontName = "Arial";
     int TitleFontSize = 0; // 0 until the title font dialog has been confirmed
+    // Read by the modern pages only; the classic page and the templates keep white blocks and
+    // their own fonts.
+    std::string BlockHex = "#FFFFFF";  // "Cor dos blocos": the blocks' background
+    std::string TextFont = "classica"; // "Fonte do texto": a name of TextFonts()
 
     bool operator==(const TStyleState& other) const = default;
 };

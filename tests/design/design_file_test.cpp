@@ -57,6 +57,8 @@ Design Unusual() {
     st.ShadowColor = RgbColor(0xAB, 0xCD, 0xEF);
     st.TitleFontName = "Fonte Ünicode 字体";
     st.TitleFontSize = 1000;
+    st.BlockHex = "#202020";
+    st.TextFont = "mono";
     d.picture = "/designs/pictures/layout café.jpg";
     return d;
 }
@@ -117,9 +119,13 @@ TEST(Design, EqualityNoticesEveryField) {
     fields.emplace_back("TitleFontSize", [](Design& d, const Design& u) {
         d.style.TitleFontSize = u.style.TitleFontSize;
     });
+    fields.emplace_back("BlockHex",
+                        [](Design& d, const Design& u) { d.style.BlockHex = u.style.BlockHex; });
+    fields.emplace_back("TextFont",
+                        [](Design& d, const Design& u) { d.style.TextFont = u.style.TextFont; });
     fields.emplace_back("picture", [](Design& d, const Design& u) { d.picture = u.picture; });
-    // 22 settings, 12 style values and the picture: the round trips below then cover them all.
-    ASSERT_EQ(fields.size(), 35u);
+    // 22 settings, 14 style values and the picture: the round trips below then cover them all.
+    ASSERT_EQ(fields.size(), 37u);
 
     const Design unusual = Unusual();
     for (const auto& [name, copy] : fields) {
@@ -172,7 +178,9 @@ TEST(DesignFile, DefaultDesignIsWrittenInAFixedForm) {
         "TitleColor": "#0000FF",
         "ShadowColor": "#000000",
         "TitleFontName": "Arial",
-        "TitleFontSize": 0
+        "TitleFontSize": 0,
+        "BlockHex": "#FFFFFF",
+        "TextFont": "classica"
     }
 }
 )");
@@ -254,7 +262,7 @@ TEST(DesignFile, RefusesBrokenFilesNamingTheField) {
     } cases[] = {
         {"not JSON", "\"version\": 1,", "\"version\": 1", "", "não é JSON válido (erro na linha 4"},
         {"text after the end", "\n}\n", "\n}\n}", "",
-         "não é JSON válido (erro na linha 44, coluna 1)"},
+         "não é JSON válido (erro na linha 46, coluna 1)"},
         {"number beyond any", "\"TextSize\": 12", "\"TextSize\": 1e999", "", "não é JSON válido"},
         {"raw control byte", "\"Meu Blog\"", "\"Meu\tBlog\"", "", "não é JSON válido"},
         {"broken UTF-8", "\"Meu Blog\"", "\"Meu \xC3 Blog\"", "", "não é JSON válido"},
@@ -318,6 +326,12 @@ TEST(DesignFile, RefusesBrokenFilesNamingTheField) {
          "style.TitleFontSize", "fora dos limites de 0 a 1000"},
         {"font name with a bell", "\"Arial\"", "\"Ar\\u0007ial\"", "style.TitleFontName",
          "caractere de controle"},
+        {"block colour by name", "\"BlockHex\": \"#FFFFFF\"", "\"BlockHex\": \"white\"",
+         "style.BlockHex", "\"#RRGGBB\""},
+        {"text font not in the list", "\"TextFont\": \"classica\"", "\"TextFont\": \"Comic Sans\"",
+         "style.TextFont", "classica, sistema, serifa ou mono"},
+        {"text font as CSS", "\"TextFont\": \"classica\"", "\"TextFont\": \"serif; color: red\"",
+         "style.TextFont", "fonte do texto"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,6 +373,21 @@ TEST(DesignFile, UnknownKeysAreIgnoredWithAWarningEach) {
                                 "desconhecido \"notes\", que foi ignorado.");
     EXPECT_NE(read.warnings[1].find("\"settings.Sombra\""), std::string::npos);
     EXPECT_NE(read.warnings[2].find("\"style.TitleFontBold\""), std::string::npos);
+}
+
+// The block colour and the text font came later, in the same version: a file written before
+// them reads with their defaults and no warning.
+TEST(DesignFile, FileFromBeforeTheModernValuesReadsWithTheirDefaults) {
+    std::string text =
+        Replaced(DesignToJson(Unusual(), kFile), ",\n        \"BlockHex\": \"#202020\"", "");
+    text = Replaced(text, ",\n        \"TextFont\": \"mono\"", "");
+    EXPECT_NE(text.find("\"version\": 1,"), std::string::npos);
+    const DesignReadResult read = DesignFromJson(text, kFile);
+    EXPECT_TRUE(read.warnings.empty());
+    Design expected = Unusual();
+    expected.style.BlockHex = "#FFFFFF";
+    expected.style.TextFont = "classica";
+    EXPECT_TRUE(read.design == expected);
 }
 
 TEST(DesignFile, NewerVersionIsRefusedNamingTheVersion) {
