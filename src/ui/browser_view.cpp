@@ -91,10 +91,11 @@ const char* kScrollReport = R"JS(
 })();
 )JS";
 
-// The in-place update: the new page is parsed aside, its pictures are asked for under a new
-// address (the old ones are in the view's memory under the old) and decoded, and only then do
-// its head and body replace the shown ones, in one task. A newer update makes an older one
-// give up. The opacity fix of the view runs again on the new elements.
+// The in-place update: the new page is parsed aside, its pictures and style sheets are asked
+// for under a new address (the old ones are in the view's memory under the old) and decoded,
+// the new head's nodes join the old ones until its sheets have loaded, and only then do the old
+// head's nodes go and the new body replace the shown one, in one task. A newer update makes an
+// older one give up. The opacity fix of the view runs again on the new elements.
 QString InPlaceScript(const QString& html, int version) {
     const QByteArray arguments =
         QJsonDocument(QJsonArray{html, version}).toJson(QJsonDocument::Compact);
@@ -115,6 +116,13 @@ QString InPlaceScript(const QString& html, int version) {
         style.textContent = style.textContent.replace(/url\(\s*([^)\s]+)\s*\)/gi,
             function (all, address) { return 'url(' + renamed(address) + ')'; });
     });
+    var sheets = [];
+    fresh.querySelectorAll('link[rel~="stylesheet"][href]').forEach(function (link) {
+        var address = link.getAttribute('href');
+        link.setAttribute('href',
+            address + (address.indexOf('?') < 0 ? '?' : '&') + 'pagimar=' + version);
+        sheets.push(link);
+    });
     Promise.all(pictures.map(function (address) {
         var picture = new Image();
         picture.src = new URL(address, document.baseURI).href;
@@ -123,13 +131,31 @@ QString InPlaceScript(const QString& html, int version) {
         if (window.pagimarInPlaceVersion !== version) {
             return;
         }
-        document.title = fresh.title;
         var head = document.head;
-        while (head.firstChild) {
-            head.removeChild(head.firstChild);
-        }
+        var old = Array.prototype.slice.call(head.childNodes);
+        var loaded = sheets.map(function (link) {
+            return new Promise(function (done) {
+                link.addEventListener('load', done);
+                link.addEventListener('error', done);
+            });
+        });
         Array.prototype.slice.call(fresh.head.childNodes).forEach(function (node) {
             head.appendChild(document.adoptNode(node));
+        });
+        return Promise.all(loaded).then(function () { return old; });
+    }).then(function (old) {
+        if (!old) {
+            return;
+        }
+        if (window.pagimarInPlaceVersion !== version) {
+            // A newer update comes; it takes the head as it finds it, these nodes included.
+            return;
+        }
+        document.title = fresh.title;
+        old.forEach(function (node) {
+            if (node.parentNode) {
+                node.parentNode.removeChild(node);
+            }
         });
         document.body.replaceWith(document.adoptNode(fresh.body));
         %2
@@ -242,7 +268,7 @@ QWebChannel* BrowserView::WebChannel() {
     return channel_;
 }
 
-void BrowserView::ShowFileInPlace(const std::filesystem::path& file) {
+void BrowserView::ShowFileInPlace(const std::filesystem::path& file, PageEncoding encoding) {
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
     QFile source(url.toLocalFile());
     if (url != this->url() || page_->isLoading() || channel_ == nullptr ||
@@ -250,7 +276,10 @@ void BrowserView::ShowFileInPlace(const std::filesystem::path& file) {
         ShowFile(file);
         return;
     }
-    page_->runJavaScript(InPlaceScript(FromWindows1252(source.readAll()), ++inPlaceVersion_),
+    const QByteArray bytes = source.readAll();
+    const QString html =
+        encoding == PageEncoding::kUtf8 ? QString::fromUtf8(bytes) : FromWindows1252(bytes);
+    page_->runJavaScript(InPlaceScript(html, ++inPlaceVersion_),
                          QWebEngineScript::ApplicationWorld);
 }
 

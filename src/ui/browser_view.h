@@ -33,8 +33,11 @@ public:
     // of the old ones at once. The view never shows a blank or half-drawn page in between and
     // keeps its scroll position. shownInPlace() follows once the new content is in the page
     // with its pictures decoded (where a load would fire its load event; the next frame paints
-    // it). When the view shows another page, or is still loading, this is ShowFile.
-    void ShowFileInPlace(const std::filesystem::path& file);
+    // it). When the view shows another page, or is still loading, this is ShowFile. The
+    // page's style sheets are loaded under a new address beside the old ones before the swap.
+    enum class PageEncoding { kWindows1252, kUtf8 };
+    void ShowFileInPlace(const std::filesystem::path& file,
+                         PageEncoding encoding = PageEncoding::kWindows1252);
 
     // The web channel of the view's own scripts, in a world the page's scripts never see; made
     // with the view, so that every page has it. Objects must be registered before the pages

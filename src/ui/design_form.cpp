@@ -1,5 +1,6 @@
 #include "ui/design_form.h"
 
+#include "settings/text_fonts.h"
 #include "ui/form_table.h"
 #include "ui/number_field_edit.h"
 
@@ -91,9 +92,8 @@ void DesignForm::AddControl(QWidget* page, int pageIndex) {
             Q_ASSERT(flag != nullptr);
             box->setChecked(defaults.*flag->field);
             flagFields_[spec.name] = box;
-            connect(box, &QCheckBox::toggled, this, [this, name = QString::fromLatin1(spec.name)] {
-                emit valueChanged(name);
-            });
+            connect(box, &QCheckBox::toggled, this,
+                    [this, name = QString::fromLatin1(spec.name)] { emit valueChanged(name); });
             widget = box;
             break;
         }
@@ -122,6 +122,10 @@ void DesignForm::AddControl(QWidget* page, int pageIndex) {
             break;
         }
         case ControlKind::kChoiceBox: {
+            if (std::string_view(spec.name) == "FonteTexto") {
+                widget = MakeTextFontBox(page);
+                break;
+            }
             const bool service = std::string_view(spec.name) == "NomeBlog";
             QComboBox* box = service ? MakeChoiceBox(page, kServicePrompt, ServiceItems())
                                      : MakeChoiceBox(page, kBorderPrompt, BorderItems());
@@ -147,6 +151,26 @@ void DesignForm::AddControl(QWidget* page, int pageIndex) {
         imgTopo->setIconSize(QSize(16, 16));
         imgTopo->setToolTip(QStringLiteral("Escolher a imagem do layout"));
     }
+}
+
+QComboBox* DesignForm::MakeTextFontBox(QWidget* page) {
+    auto* box = new QComboBox(page);
+    for (const TextFontSpec& font : TextFonts()) {
+        box->addItem(QString::fromUtf8(font.caption), QString::fromLatin1(font.name));
+    }
+    box->setToolTip(QStringLiteral("A fonte do texto dos blocos nas páginas modernas"));
+    textFont_ = box;
+    connect(box, &QComboBox::activated, this, [this] { emit textFontChosen(TextFont()); });
+    return box;
+}
+
+std::string DesignForm::TextFont() const {
+    return textFont_->currentData().toString().toStdString();
+}
+
+void DesignForm::ShowTextFont(const std::string& name) {
+    const int index = textFont_->findData(QString::fromStdString(TextFontOrDefault(name).name));
+    textFont_->setCurrentIndex(index);
 }
 
 void DesignForm::FollowInfiniteHeight(const char* flagName, const char* heightName) {

@@ -14,8 +14,9 @@ using K = ControlKind;
 constexpr std::array<const char*, 8> kConfiguracaoOrder = {"titulopag", "ImgTopo",  "FonteTitulo",
                                                            "comfundo",  "corbarra", "corimg",
                                                            "NomeBlog",  "SombraBto"};
-constexpr std::array<const char*, 7> kLinksOrder = {"LinkSub", "CorLink",  "CorVis",  "VisSub",
-                                                    "FndLnk",  "cortexto", "TextSize"};
+constexpr std::array<const char*, 9> kLinksOrder = {"LinkSub",  "CorLink",   "CorVis",
+                                                    "VisSub",   "FndLnk",    "cortexto",
+                                                    "TextSize", "CorBlocos", "FonteTexto"};
 constexpr std::array<const char*, 6> kDimensaoOrder = {"AltMens",   "LarMens",      "AltPerfil",
                                                        "LarPerfil", "Infin_Perfil", "Infin_Mens"};
 constexpr std::array<const char*, 5> kBordasOrder = {"PostsName", "PerfilName", "BordaTipo",
@@ -53,6 +54,10 @@ const std::array kControls = {
     ControlSpec{1, "cortexto", K::kButton, "Cor do Texto", {184, 26, 81, 25}},
     ControlSpec{1, "Label16", K::kLabel, "Tamanho do Texto", {274, 32, 0, 0}},
     ControlSpec{1, "TextSize", K::kNumberField, "", {372, 26, 40, 22}},
+    // The modern pages' own values.
+    ControlSpec{1, "CorBlocos", K::kButton, "Cor dos blocos", {274, 0, 95, 25}},
+    ControlSpec{1, "Label17", K::kLabel, "Fonte do texto", {424, 5, 0, 0}},
+    ControlSpec{1, "FonteTexto", K::kChoiceBox, "", {424, 26, 150, 22}},
     // Dimensão
     ControlSpec{2, "Label10", K::kLabel, "Altura dos Posts", {0, 5, 0, 0}},
     ControlSpec{2, "AltMens", K::kNumberField, "", {100, 0, 50, 22}},
@@ -93,12 +98,12 @@ const std::array kControls = {
 
 // The label beside each field, which names it; buttons and boxes carry their own caption.
 constexpr std::pair<std::string_view, const char*> kFieldLabels[] = {
-    {"titulopag", "Label1"}, {"TextSize", "Label16"},  {"AltMens", "Label10"},
-    {"LarMens", "Label11"},  {"AltPerfil", "Label8"},  {"LarPerfil", "Label9"},
-    {"PostsName", "Label2"}, {"PerfilName", "Label3"}, {"Opaco", "Label12"},
-    {"HorMen", "Label6"},    {"VerMen", "Label14"},    {"HorPerfil", "Label13"},
-    {"VerPerfil", "Label7"}, {"HorTit", "Label5"},     {"VerTit", "Label15"},
-    {"ImgTopo", "Label4"},
+    {"titulopag", "Label1"}, {"TextSize", "Label16"},   {"AltMens", "Label10"},
+    {"LarMens", "Label11"},  {"AltPerfil", "Label8"},   {"LarPerfil", "Label9"},
+    {"PostsName", "Label2"}, {"PerfilName", "Label3"},  {"Opaco", "Label12"},
+    {"HorMen", "Label6"},    {"VerMen", "Label14"},     {"HorPerfil", "Label13"},
+    {"VerPerfil", "Label7"}, {"HorTit", "Label5"},      {"VerTit", "Label15"},
+    {"ImgTopo", "Label4"},   {"FonteTexto", "Label17"},
 };
 
 // Choice boxes show their prompt, not a caption.

@@ -25,6 +25,10 @@ const char* LivePreview::SettingsKey() {
     return "preVisualizacaoAutomatica";
 }
 
+const char* LivePreview::ModeKey() {
+    return "visualizarComo";
+}
+
 LivePreview::LivePreview(Program& program, DesignForm& form, BrowserView& view, QObject* parent)
     : QObject(parent), program_(program), form_(form), view_(view), source_(program) {
     PreviewScheduler::Hooks hooks;
@@ -37,6 +41,9 @@ LivePreview::LivePreview(Program& program, DesignForm& form, BrowserView& view, 
     hooks.finished = [this](const PreviewOutcome& outcome) { RunEnded(outcome); };
     scheduler_ = std::make_unique<PreviewScheduler>(std::move(hooks));
     scheduler_->SetEnabled(Settings().value(QString::fromLatin1(SettingsKey()), true).toBool());
+    if (Settings().value(QString::fromLatin1(ModeKey())).toString() == QLatin1String("moderna")) {
+        mode_ = PreviewMode::kModern;
+    }
 
     // A zero timer: the change is taken once the handler that made it has finished (an undo
     // sets the controls first and the style after them).
@@ -79,6 +86,19 @@ void LivePreview::SetEnabled(bool enabled) {
         // Whatever changed while it was off shows now.
         Changed();
     }
+}
+
+void LivePreview::SetMode(PreviewMode mode) {
+    if (mode == mode_) {
+        return;
+    }
+    mode_ = mode;
+    Settings().setValue(QString::fromLatin1(ModeKey()), mode == PreviewMode::kModern
+                                                            ? QStringLiteral("moderna")
+                                                            : QStringLiteral("classica"));
+    // The view shows the other page as soon as it is written.
+    evenIfOff_ = true;
+    Changed();
 }
 
 void LivePreview::Changed() {
@@ -125,16 +145,23 @@ void LivePreview::Trigger() {
     }
     changed_ = false;
     if (program_.WorkingPicture().Empty()) {
+        evenIfOff_ = false;
         ShowNoPicture();
         return;
     }
-    scheduler_->Changed();
+    if (std::exchange(evenIfOff_, false)) {
+        scheduler_->ChangedEvenIfOff();
+    } else {
+        scheduler_->Changed();
+    }
 }
 
 void LivePreview::ShowNoPicture() {
     // Only a view that shows a design is kept truthful; the manual stays where it is.
+    const QString shown = view_.url().toLocalFile();
     const bool showsDesign =
-        showingNoPicture_ || view_.url().fileName() == QLatin1String("preview.html");
+        showingNoPicture_ || view_.url().fileName() == QLatin1String("preview.html") ||
+        (modernFolder_ && !shown.isEmpty() && shown.startsWith(modernFolder_->path() + '/'));
     if (!showsDesign) {
         return;
     }
@@ -161,6 +188,15 @@ void LivePreview::NoteActionEnd() {
     // A save also writes the page, without marks, and empties the picture.
     std::optional<PreviewSnapshot> now =
         wrotePage ? source_.Take(form_.ReadSettings()) : std::nullopt;
+    if (now && mode_ == PreviewMode::kModern) {
+        // The action wrote and showed the classic page; the modern one follows.
+        written_.reset();
+        writtenDesign_.reset();
+        writtenComposed_.reset();
+        evenIfOff_ = true;
+        changed_ = true;
+        return;
+    }
     if (!now) {
         written_.reset();
         writtenDesign_.reset();
@@ -175,6 +211,17 @@ void LivePreview::NoteActionEnd() {
 
 std::optional<PreviewSnapshot> LivePreview::TakeSnapshot() {
     std::optional<PreviewSnapshot> snapshot = source_.Take(form_.ReadSettings());
+    if (snapshot && mode_ == PreviewMode::kModern) {
+        if (!modernFolder_) {
+            modernFolder_ = std::make_unique<QTemporaryDir>();
+        }
+        snapshot->mode = PreviewMode::kModern;
+        // A folder that could not be made leaves the path empty: the run fails and says so.
+        if (modernFolder_->isValid()) {
+            snapshot->modernFolder =
+                std::filesystem::path(modernFolder_->path().toStdString()) / "pagina";
+        }
+    }
     if (snapshot && written_ && *written_ == KeyOf(*snapshot)) {
         return std::nullopt; // the files already show this design
     }
@@ -183,7 +230,7 @@ std::optional<PreviewSnapshot> LivePreview::TakeSnapshot() {
 
 LivePreview::WrittenKey LivePreview::KeyOf(const PreviewSnapshot& snapshot) const {
     WrittenKey key{Design{snapshot.settings, snapshot.style, program_.PictureFile()},
-                   snapshot.picture, snapshot.outputFolder};
+                   snapshot.picture, snapshot.outputFolder, snapshot.mode};
     key.design.style.BorderStyle =
         TipoBorda(snapshot.settings.BordaTipo, snapshot.style.BorderStyle);
     // The service chosen decides only what a save writes.
@@ -204,7 +251,9 @@ void LivePreview::RunEnded(const PreviewOutcome& outcome) {
     writtenComposed_ = outcome.result.composed;
     // The page carries the border the run took from BordaTipo, as the preview action keeps it.
     program_.KeepPreview(outcome.result.borderStyle, outcome.result.composed);
-    view_.ShowFileInPlace(outcome.result.page);
+    view_.ShowFileInPlace(outcome.result.page, outcome.snapshot->mode == PreviewMode::kModern
+                                                   ? BrowserView::PageEncoding::kUtf8
+                                                   : BrowserView::PageEncoding::kWindows1252);
     emit previewWritten();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,12 @@ public:
     bool Enabled() const;
     // On or off; the choice is kept for the next start.
     void SetEnabled(bool enabled);
+
+    // Which page the view shows: the classic page (the default) or the modern one, written
+    // into a folder of this window's own. The choice is kept for the next start; a new choice
+    // previews at once, even with the automatic preview off.
+    PreviewMode Mode() const { return mode_; }
+    void SetMode(PreviewMode mode);
 
     // The design may have changed (a control, a picker, a drag): a preview follows unless
     // the files already show this design.
@@ -60,8 +67,9 @@ public:
     // No run goes and none is about to start: nothing runs, no change waits to be taken.
     bool Idle() const;
 
-    // The settings key that keeps the on/off choice.
+    // The settings keys that keep the on/off choice and the mode.
     static const char* SettingsKey();
+    static const char* ModeKey();
 
 signals:
     // The preview's files were written (by a run, or by the preview action) and the view was
@@ -78,8 +86,10 @@ private:
         Design design;
         std::shared_ptr<const Bitmap> picture;
         std::filesystem::path folder;
+        PreviewMode mode = PreviewMode::kClassic;
         bool operator==(const WrittenKey& other) const {
-            return design == other.design && picture == other.picture && folder == other.folder;
+            return design == other.design && picture == other.picture && folder == other.folder &&
+                   mode == other.mode;
         }
     };
 
@@ -97,6 +107,9 @@ private:
     std::unique_ptr<PreviewScheduler> scheduler_;
     QTimer trigger_;
     bool changed_ = false;
+    bool evenIfOff_ = false; // the next run goes even with the automatic preview off
+    PreviewMode mode_ = PreviewMode::kClassic;
+    std::unique_ptr<QTemporaryDir> modernFolder_;
     bool afterAction_ = false;
     std::optional<WrittenKey> written_;
     std::optional<Design> writtenDesign_;

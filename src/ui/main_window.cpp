@@ -77,15 +77,38 @@ TZuzodored::TZuzodored(QWidget* parent) : QMainWindow(parent) {
     form_->setFixedHeight(kPagesHeight);
     column->addWidget(form_);
 
+    // The ruler and the view stand together in one column, as wide as the window or as a
+    // phone, centred over grey.
+    auto* viewArea = new QWidget(central);
+    viewArea->setObjectName(QStringLiteral("AreaDaVisualizacao"));
+    viewArea->setAutoFillBackground(true);
+    QPalette grey = viewArea->palette();
+    grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    viewArea->setPalette(grey);
+    viewRow_ = new QHBoxLayout(viewArea);
+    viewRow_->setContentsMargins(0, 0, 0, 0);
+    viewRow_->setSpacing(0);
+    viewColumn_ = new QWidget(viewArea);
+    viewColumn_->setObjectName(QStringLiteral("ColunaDaVisualizacao"));
+    viewColumn_->setAutoFillBackground(true);
+    viewColumn_->setPalette(palette());
+    auto* viewColumn = new QVBoxLayout(viewColumn_);
+    viewColumn->setContentsMargins(0, 0, 0, 0);
+    viewColumn->setSpacing(0);
+    viewRow_->addStretch(0);
+    viewRow_->addWidget(viewColumn_, 1);
+    viewRow_->addStretch(0);
+    column->addWidget(viewArea, 1);
+
     // Pixels at 100 %, so the numbers line up with the preview page's pixels below.
-    ruler_ = new TRuler(central);
+    ruler_ = new TRuler(viewColumn_);
     ConfigureWindowRuler(*ruler_);
     ruler_->setObjectName(QStringLiteral("Ruler"));
-    column->addWidget(ruler_);
+    viewColumn->addWidget(ruler_);
 
-    webBrowser_ = new BrowserView(central);
+    webBrowser_ = new BrowserView(viewColumn_);
     webBrowser_->setObjectName(QStringLiteral("WebBrowser"));
-    column->addWidget(webBrowser_, 1);
+    viewColumn->addWidget(webBrowser_, 1);
 
     setCentralWidget(central);
     statusBar()->setSizeGripEnabled(true);
@@ -209,6 +232,7 @@ void TZuzodored::WireButtons() {
         {"FndLnk", &Program::FndLnkClick},           {"CorVis", &Program::CorVisClick},
         {"cortexto", &Program::cortextoClick},       {"BordaCorBto", &Program::BordaCorBtoClick},
         {"PreviewBtn", &Program::PreviewBtnClick},   {"SalvarBtn", &Program::SalvarBtnClick},
+        {"CorBlocos", &Program::CorBlocosClick},
     };
     for (const auto& wiring : actions) {
         QPushButton* button = form_->Button(wiring.button);
@@ -287,6 +311,7 @@ void TZuzodored::WireLivePreview() {
     automatic->setCheckable(true);
     automatic->setChecked(livePreview_->Enabled());
     connect(automatic, &QAction::toggled, livePreview_, &LivePreview::SetEnabled);
+    BuildViewMenu(exibir);
 
     // The suggested text colour previews at once, as any change does (through the preview
     // action when the automatic preview is off).
@@ -330,7 +355,7 @@ void TZuzodored::ShowColorSwatches() {
         {"CorLink", hex(style.LinkHex)},          {"FndLnk", hex(style.HoverHex)},
         {"CorVis", hex(style.VisitedHex)},        {"cortexto", hex(style.TextHex)},
         {"BordaCorBto", hex(style.BorderHex)},    {"SombraBto", value(style.ShadowColor)},
-        {"FonteTitulo", value(style.TitleColor)},
+        {"FonteTitulo", value(style.TitleColor)}, {"CorBlocos", hex(style.BlockHex)},
     };
     for (const auto& [name, color] : swatches) {
         QPushButton* button = form_->Button(name);

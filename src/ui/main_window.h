@@ -7,6 +7,7 @@
 #include "ui/qt_shell.h"
 #include "workflow/program.h"
 
+#include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <memory>
@@ -121,6 +122,21 @@ private:
     BlockDrag* blockDrag_ = nullptr;
     ContrastPanel* contrastPanel_ = nullptr;
     // ---- end of live preview ----
+
+    // ---- the view's width (main_window_view.cpp) ----
+public:
+    // "Celular": the ruler and the view are kPhoneWidth pixels wide, centred, with grey
+    // beside them; "Computador": they take the window's width. Kept for the next start.
+    static constexpr int kPhoneWidth = 390;
+    static const char* WidthKey();
+    bool PhoneWidth() const { return phoneWidth_; }
+    void SetPhoneWidth(bool phone);
+
+private:
+    void BuildViewMenu(QMenu* exibir);
+    QWidget* viewColumn_ = nullptr;
+    QHBoxLayout* viewRow_ = nullptr;
+    bool phoneWidth_ = false;
 };
 
 } // namespace pagimar

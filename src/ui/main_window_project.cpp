@@ -41,6 +41,7 @@ void TZuzodored::ApplyDesign(const Design& design) {
     // it loads is previewed with them.
     form_->WriteSettings(design.settings);
     program_->ApplyDesign(design);
+    form_->ShowTextFont(design.style.TextFont);
     ShowColorSwatches();
     // The view follows whatever the design now is, a design without a picture included.
     livePreview_->Changed();
@@ -55,6 +56,19 @@ void TZuzodored::BuildProjectMenu(QMenu* arquivo) {
             [this] { program_->SetSettings(form_->ReadSettings()); });
     connect(form_, &DesignForm::valueChanged, document_,
             [this](const QString& field) { document_->Changed(field); });
+    // The text font is a style value: the program takes it, then it is one undo step.
+    connect(form_, &DesignForm::textFontChosen, this, [this](const std::string& name) {
+        TStyleState style = program_->Style();
+        if (style.TextFont == name) {
+            return;
+        }
+        style.TextFont = name;
+        program_->SetStyle(style);
+        document_->FinishEditing();
+        document_->Changed(QStringLiteral("FonteTexto"));
+        document_->FinishEditing();
+        livePreview_->Changed();
+    });
     connect(qApp, &QApplication::focusChanged, document_, [this] { document_->FinishEditing(); });
     document_->SetCaptionOf([](const QString& field) {
         return QString::fromUtf8(ControlCaption(field.toStdString()));

@@ -4,11 +4,73 @@
 #include "ui/browser_view.h"
 #include "ui/main_window.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QSettings>
 
 namespace pagimar {
+
+namespace {
+
+QSettings ViewSettings() {
+    return QSettings(QStringLiteral("Pagimar"), QCoreApplication::applicationName());
+}
+
+} // namespace
+
+const char* TZuzodored::WidthKey() {
+    return "larguraDaVisualizacao";
+}
+
+void TZuzodored::SetPhoneWidth(bool phone) {
+    phoneWidth_ = phone;
+    if (phone) {
+        viewColumn_->setFixedWidth(kPhoneWidth);
+    } else {
+        viewColumn_->setMinimumWidth(0);
+        viewColumn_->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    // The grey takes the room beside a phone-wide column; a full-width column takes it all.
+    viewRow_->setStretch(0, phone ? 1 : 0);
+    viewRow_->setStretch(1, phone ? 0 : 1);
+    viewRow_->setStretch(2, phone ? 1 : 0);
+    ViewSettings().setValue(QString::fromLatin1(WidthKey()),
+                            phone ? QStringLiteral("celular") : QStringLiteral("computador"));
+}
+
+void TZuzodored::BuildViewMenu(QMenu* exibir) {
+    QMenu* as = exibir->addMenu(QStringLiteral("Visualizar como"));
+    as->setObjectName(QStringLiteral("VisualizarComo"));
+    auto choice = [as](QActionGroup* group, const char* name, const QString& caption) {
+        QAction* action = as->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(true);
+        group->addAction(action);
+        return action;
+    };
+    auto* modes = new QActionGroup(as);
+    QAction* classic = choice(modes, "PaginaClassica", QStringLiteral("Página clássica"));
+    QAction* modern = choice(modes, "PaginaModerna", QStringLiteral("Página moderna"));
+    (livePreview_->Mode() == PreviewMode::kModern ? modern : classic)->setChecked(true);
+    connect(classic, &QAction::triggered, this,
+            [this] { livePreview_->SetMode(PreviewMode::kClassic); });
+    connect(modern, &QAction::triggered, this,
+            [this] { livePreview_->SetMode(PreviewMode::kModern); });
+    as->addSeparator();
+    auto* widths = new QActionGroup(as);
+    QAction* desktop = choice(widths, "LarguraComputador", QStringLiteral("Computador"));
+    QAction* phone = choice(widths, "LarguraCelular", QStringLiteral("Celular"));
+    const bool phoneNow = ViewSettings().value(QString::fromLatin1(WidthKey())).toString() ==
+                          QLatin1String("celular");
+    (phoneNow ? phone : desktop)->setChecked(true);
+    SetPhoneWidth(phoneNow);
+    connect(desktop, &QAction::triggered, this, [this] { SetPhoneWidth(false); });
+    connect(phone, &QAction::triggered, this, [this] { SetPhoneWidth(true); });
+}
 
 void TZuzodored::FollowViewScroll() {
     // The ruler's numbers stay under the page's pixels when the page scrolls sideways.

@@ -11,8 +11,15 @@ ComposeInMemory(const Bitmap& working, const TLayoutSettings& settings, const TS
 }
 
 ContrastReport CheckContrast(const Bitmap& working, const TLayoutSettings& settings,
-                             const TStyleState& style) {
-    return MeasureContrast(ComposeInMemory(working, settings, style)->Shown(), settings, style);
+                             const TStyleState& style, PageKind page) {
+    return MeasureContrast(ComposeInMemory(working, settings, style)->Shown(), settings, style,
+                           page);
+}
+
+PageContrastReport CheckContrastOnBothPages(const Bitmap& working, const TLayoutSettings& settings,
+                                            const TStyleState& style) {
+    return MeasureContrastOnBothPages(ComposeInMemory(working, settings, style)->Shown(), settings,
+                                      style);
 }
 
 } // namespace pagimar

@@ -15,8 +15,14 @@ namespace pagimar {
 [[nodiscard]] std::shared_ptr<const ComposedPicture>
 ComposeInMemory(const Bitmap& working, const TLayoutSettings& settings, const TStyleState& style);
 
-// The contrast of both blocks' texts over that picture.
+// The contrast of both blocks' texts over that picture, as `page` shows the blocks.
 [[nodiscard]] ContrastReport CheckContrast(const Bitmap& working, const TLayoutSettings& settings,
-                                           const TStyleState& style);
+                                           const TStyleState& style,
+                                           PageKind page = PageKind::kClassic);
+
+// The same for both kinds of page, over one composed picture (what --check prints).
+[[nodiscard]] PageContrastReport CheckContrastOnBothPages(const Bitmap& working,
+                                                          const TLayoutSettings& settings,
+                                                          const TStyleState& style);
 
 } // namespace pagimar

@@ -2,6 +2,8 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
+#include "export/page_model.h"
+#include "export/site_export.h"
 #include "style/border_style.h"
 #include "workflow/picture_layout.h"
 #include "workflow/program.h"
@@ -48,11 +50,18 @@ PreviewResult RunPreview(const PreviewSnapshot& snapshot, std::stop_token stop) 
     check();
     TStyleState style = snapshot.style;
     style.BorderStyle = TipoBorda(snapshot.settings.BordaTipo, style.BorderStyle);
+    result.borderStyle = style.BorderStyle;
+    if (snapshot.mode == PreviewMode::kModern) {
+        const PageModel model = BuildPageModel(snapshot.settings, style, result.composed);
+        std::vector<std::filesystem::path> site = ExportSite(model, snapshot.modernFolder);
+        result.files.insert(result.files.end(), site.begin(), site.end());
+        result.page = snapshot.modernFolder / "index.html";
+        return result;
+    }
     const std::string folder = snapshot.outputFolder.string();
     CriarPagina(PageMode::kPreview, PageInputs{snapshot.settings, style}, folder, check);
     result.page = PreviewPagePath(folder);
     result.files.push_back(result.page);
-    result.borderStyle = style.BorderStyle;
     return result;
 }
 
@@ -95,6 +104,10 @@ void PreviewScheduler::SetEnabled(bool enabled) {
     if (!enabled) {
         worker_.DropWaiting();
     }
+}
+
+void PreviewScheduler::ChangedEvenIfOff() {
+    worker_.Request([this] { return MakeRun(); });
 }
 
 void PreviewScheduler::Changed() {

@@ -19,6 +19,10 @@ namespace pagimar {
 
 class Program;
 
+// What the preview shows: the classic page with its measuring marks (preview.html beside the
+// picture), or the standards page exactly as the site export writes it.
+enum class PreviewMode { kClassic, kModern };
+
 // Everything one preview reads, taken on the window's thread when it starts: the run depends
 // on nothing the person changes while it works.
 struct PreviewSnapshot {
@@ -27,6 +31,8 @@ struct PreviewSnapshot {
     std::shared_ptr<const Bitmap> picture;
     std::filesystem::path outputFolder; // ends with the separator
     std::filesystem::path imagesFolder;
+    PreviewMode mode = PreviewMode::kClassic;
+    std::filesystem::path modernFolder; // where a modern preview writes its page (kModern)
 };
 
 // Thrown inside a run that was told to stop.
@@ -44,9 +50,10 @@ struct PreviewResult {
 
 // Writes what the preview action writes, from a snapshot: the composed pictures (EscreveImg,
 // creating the images folder when missing), then the preview page with its measuring marks and
-// the border style TipoBorda takes from BordaTipo. `stop` is looked at between the steps and in
-// the writers' pending-events passes; once a stop is asked the run throws PreviewStopped and
-// writes nothing more. Throws FileError.
+// the border style TipoBorda takes from BordaTipo; in kModern, instead of that page, the
+// standards page of the design (ExportSite) into `modernFolder`, its index.html the page. `stop` is
+// looked at between the steps and in the writers' pending-events passes; once a stop is asked the
+// run throws PreviewStopped and writes nothing more. Throws FileError.
 PreviewResult RunPreview(const PreviewSnapshot& snapshot, std::stop_token stop);
 
 // Takes snapshots of a program's design for previews. The working picture is copied once and
@@ -113,6 +120,9 @@ public:
     // written after this returns. Returns whether work was left undone (a run stopped before
     // its end, or changes waiting for one); that work is forgotten.
     bool Stop() { return worker_.Stop(); }
+    // A change to preview even while the automatic preview is off (the view must show another
+    // kind of page).
+    void ChangedEvenIfOff();
     // Stop, and no change starts a run after: the owner is going.
     void Shutdown() { worker_.Shutdown(); }
 

@@ -402,6 +402,10 @@ bool Program::BordaCorBtoClick() {
     return ChooseColorText(design_.style.BorderHex, "Cor da Borda");
 }
 
+bool Program::CorBlocosClick() {
+    return ChooseColorText(design_.style.BlockHex, "Cor dos blocos");
+}
+
 bool Program::SombraBtoClick() {
     return RunAction([this] {
         if (std::optional<TColor> color = RunColorDialog("Cor da Sombra")) {

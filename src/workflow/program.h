@@ -93,6 +93,8 @@ public:
     bool SombraBtoClick();
     bool FonteTituloClick();
     bool corimgClick();
+    // "Cor dos blocos": the blocks' background in the modern pages.
+    bool CorBlocosClick();
 
     // Writes the design for a service of today: a standards page into a folder, a Blogger
     // theme or a WordPress theme into a file. The pictures are composed afresh first, as a

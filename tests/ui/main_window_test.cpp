@@ -400,8 +400,8 @@ void MainWindowTest::focusOrder_data() {
                                                  "comfundo",  "corbarra", "corimg",
                                                  "NomeBlog",  "SombraBto"};
     QTest::newRow("Links e Textos")
-        << "LinksTextos"
-        << QStringList{"LinkSub", "CorLink", "CorVis", "VisSub", "FndLnk", "cortexto", "TextSize"};
+        << "LinksTextos" << QStringList{"LinkSub",  "CorLink",  "CorVis",    "VisSub",    "FndLnk",
+                                        "cortexto", "TextSize", "CorBlocos", "FonteTexto"};
     QTest::newRow("Dimensão") << "Dimensao"
                               << QStringList{"AltMens",   "LarMens",      "AltPerfil",
                                              "LarPerfil", "Infin_Perfil", "Infin_Mens"};

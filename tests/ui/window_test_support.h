@@ -8,10 +8,12 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QSize>
 #include <QString>
 #include <QTest>
@@ -28,6 +30,10 @@ namespace pagimar::test {
 // The main window as a person meets it: shown and active (its shortcuts take the keys), with
 // `starter` standing in for the desktop's text editor; by default one that starts nothing.
 inline std::unique_ptr<TZuzodored> OpenWindow(QtShell::ProcessStarter starter = {}) {
+    // Every window test starts on the classic page at the window's width.
+    QSettings settings(QStringLiteral("Pagimar"), QCoreApplication::applicationName());
+    settings.remove(QString::fromLatin1(LivePreview::ModeKey()));
+    settings.remove(QString::fromLatin1(TZuzodored::WidthKey()));
     auto window = std::make_unique<TZuzodored>();
     window->SetProcessStarter(starter ? std::move(starter)
                                       : [](const QString&, const QStringList&,

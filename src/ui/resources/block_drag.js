@@ -1,5 +1,6 @@
-// Dragging the blocks of the preview page in the view: the posts block (#postagem), the profile
-// block (#perfil) and a handle over the stamped page title. Injected into the view only, in a
+// Dragging the blocks of the preview page in the view: the posts block (#postagem of the
+// classic page, .pagimar-posts of the modern one), the profile block (#perfil, .pagimar-perfil)
+// and a handle over the stamped page title. Injected into the view only, in a
 // world of its own; the written files never carry it. The window's bridge ("pagimarDrag", on the
 // view's web channel) is told every step of a drag and, once, its end.
 (function () {
@@ -14,6 +15,7 @@
     var SCROLL_ZONE = 24; // pixels inside the view's edges where a drag scrolls the view
     var SCROLL_STEP = 16; // the most pixels the view scrolls in one frame of a drag
     var BLOCKS = { postagem: 'posts', perfil: 'perfil' };
+    var BLOCK_CLASSES = { 'pagimar-posts': 'posts', 'pagimar-perfil': 'perfil' };
     var FIELDS = {
         posts: { left: 'HorMen', top: 'VerMen', width: 'LarMens', height: 'AltMens' },
         perfil: { left: 'HorPerfil', top: 'VerPerfil', width: 'LarPerfil', height: 'AltPerfil' },
@@ -26,6 +28,30 @@
         return isNaN(value) ? 0 : value;
     }
 
+    // The block a node is, by the classic page's id or the modern page's class; only a block
+    // placed at its pixels (not one of the column a phone-wide page stacks) can be dragged.
+    function blockName(node) {
+        var name = null;
+        if (node.id && BLOCKS.hasOwnProperty(node.id)) {
+            name = BLOCKS[node.id];
+        } else if (node.classList) {
+            for (var c in BLOCK_CLASSES) {
+                if (node.classList.contains(c)) {
+                    name = BLOCK_CLASSES[c];
+                }
+            }
+        }
+        if (name && getComputedStyle(node).position !== 'absolute') {
+            return null;
+        }
+        return name;
+    }
+
+    // A side of a block: the page's own style on the element, or the style sheet's.
+    function side(element, key) {
+        return px(element.style[key] || getComputedStyle(element)[key]);
+    }
+
     function clamp(value, range) {
         value = Math.round(value);
         return range ? Math.max(range[0], Math.min(range[1], value)) : value;
@@ -34,11 +60,21 @@
     function start(bridge) {
         var limits = bridge.limits || {};
         var handle = null;
+        var lastBox = null;
         var drag = null;
         var swallowClick = false;
 
+        // The title is stamped into the picture at its own pixels; a picture a narrow page
+        // scales has no such place.
+        function titleAtItsPixels() {
+            var picture = document.querySelector('img.pagimar-titulo');
+            return !picture || !picture.naturalWidth ||
+                Math.abs(picture.getBoundingClientRect().width - picture.naturalWidth) < 0.5;
+        }
+
         function placeHandle(box) {
-            if (!box || !(box.width > 0)) {
+            lastBox = box;
+            if (!box || !(box.width > 0) || !titleAtItsPixels()) {
                 if (handle) {
                     handle.style.display = 'none';
                 }
@@ -74,8 +110,9 @@
                 if (handle && node === handle) {
                     return { element: node, name: 'title' };
                 }
-                if (node.id && BLOCKS.hasOwnProperty(node.id)) {
-                    return { element: node, name: BLOCKS[node.id] };
+                var name = blockName(node);
+                if (name) {
+                    return { element: node, name: name };
                 }
             }
             return null;
@@ -226,11 +263,11 @@
                 clientY: event.clientY,
                 keeper: holdExtent(),
                 frame: 0,
-                left: title ? px(hit.element.dataset.left) : px(style.left),
-                top: title ? px(hit.element.dataset.top) : px(style.top),
+                left: title ? px(hit.element.dataset.left) : side(hit.element, 'left'),
+                top: title ? px(hit.element.dataset.top) : side(hit.element, 'top'),
                 boxLeft: px(style.left),
                 boxTop: px(style.top),
-                width: px(style.width),
+                width: side(hit.element, 'width'),
                 height: px(style.height),
                 moved: false,
                 last: {}
@@ -282,12 +319,18 @@
             if (handle) {
                 document.body.appendChild(handle);
             }
+            placeHandle(lastBox);
         };
+        // A page narrowed or widened past its picture's width moves the picture.
+        window.addEventListener('resize', function () {
+            placeHandle(lastBox);
+        });
         bridge.titleBox(placeHandle);
     }
 
     // Only the preview page has blocks to drag (the view also shows the manual).
-    if (!document.getElementById('postagem') && !document.getElementById('perfil')) {
+    if (!document.getElementById('postagem') && !document.getElementById('perfil') &&
+        !document.querySelector('.pagimar-posts, .pagimar-perfil')) {
         return;
     }
     window.pagimarChannel.then(function (objects) {
