@@ -2,10 +2,14 @@
 #include "cli/options.h"
 #include "picture/codec/jpeg_encoder.h"
 #include "run_cli.h"
+#include "settings/layout_settings.h"
+#include "settings/style_state.h"
 #include "test_support.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace pagimar::cli {
@@ -72,10 +76,49 @@ TEST(Cli, ValueForms) {
         {"TitleFontName=DejaVu Sans",
          [](const Options& o) { return o.style.TitleFontName == "DejaVu Sans"; }},
         {"TitleFontSize=28", [](const Options& o) { return o.style.TitleFontSize == 28; }},
+        {"BlockHex=#20202a", [](const Options& o) { return o.style.BlockHex == "#20202A"; }},
+        {"TextFont=serifa", [](const Options& o) { return o.style.TextFont == "serifa"; }},
     };
     for (const auto& c : cases) {
         Options o = ParseOptions({"--set", c.assignment, "x.jpg"});
         EXPECT_TRUE(c.holds(o)) << c.assignment;
+    }
+}
+
+// Every name --set takes is told in --help, in the manual page and in the completion.
+TEST(Cli, EverySettingIsDocumentedWhereItIsTyped) {
+    std::vector<std::string> names = {"BordaTipo",     "TitleColor", "ShadowColor", "TitleFontName",
+                                      "TitleFontSize", "BlockHex",   "TextFont"};
+    for (const auto& spec : NumberFields()) {
+        names.emplace_back(spec.name);
+    }
+    for (const auto& spec : FlagFields()) {
+        names.emplace_back(spec.name);
+    }
+    for (const auto& spec : TextFields()) {
+        names.emplace_back(spec.name);
+    }
+    for (const auto& spec : StyleColorTextFields()) {
+        names.emplace_back(spec.name);
+    }
+    std::ostringstream help;
+    std::ostringstream errors;
+    ASSERT_EQ(cli::Run({"--help"}, help, errors), 0);
+    const fs::path source = PAGIMAR_SOURCE_DIR;
+    const struct {
+        const char* where;
+        std::string text;
+    } places[] = {
+        {"--help", help.str()},
+        {"manual page", ReadFileBytes(source / "packaging/man/pagimar-cli.1")},
+        {"completion", ReadFileBytes(source / "packaging/bash-completion/pagimar-cli")},
+    };
+    for (const auto& place : places) {
+        for (const std::string& name : names) {
+            EXPECT_TRUE(std::regex_search(place.text,
+                                          std::regex("(^|[^A-Za-z_])" + name + "($|[^A-Za-z_])")))
+                << name << " is missing from the " << place.where;
+        }
     }
 }
 
@@ -94,6 +137,10 @@ TEST(Cli, BadCommandLinesExitWithTwo) {
         {{"--set", "comfundo=yes", "x.jpg"}, "comfundo takes 0, 1, true or false"},
         {{"--set", "LinkHex=red", "x.jpg"}, "LinkHex takes a colour as #RRGGBB"},
         {{"--set", "LinkHex=#12345G", "x.jpg"}, "#RRGGBB"},
+        {{"--set", "BlockHex=black", "x.jpg"}, "BlockHex takes a colour as #RRGGBB"},
+        {{"--set", "TextFont=Comic Sans", "x.jpg"},
+         "TextFont takes one of classica, sistema, serifa, mono, not \"Comic Sans\""},
+        {{"--set", "TextFont=serif; color: red", "x.jpg"}, "TextFont takes one of"},
         {{"--set", "noequals", "x.jpg"}, "NAME=VALUE"},
         {{"--service", "Tumblr", "x.jpg"}, "unknown service"},
         {{"--service"}, "needs a value"},
