@@ -26,15 +26,31 @@ struct VariableGroup {
     std::vector<Variable> variables;
 };
 
+// A font variable's value: the shorthand with its family names in single quotes. Blogger reads
+// the declarations out of a comment in the skin's character data, where a double quote would
+// end the attribute and an entity would stay as written.
+std::string SkinFont(const PageFont& font) {
+    std::string text = FontShorthand(font);
+    for (char& c : text) {
+        if (c == '"') {
+            c = '\'';
+        }
+    }
+    return text;
+}
+
 // Theme Designer shows each group under its description and lets the person change every
-// variable; the sheet uses them only as $(name).
+// variable; the sheet uses them only as $(name). A block's background and its scrollbar's track
+// are colour variables at the block's opacity, rgba() as Blogger's colour variables take it: the
+// block's text, links and border stay opaque.
 std::vector<VariableGroup> Variables(const PageModel& m) {
     const auto block = [](const std::string& prefix, const std::string& what, const PageBlock& b) {
         return std::vector<Variable>{
-            {prefix + ".background.color", "Fundo do bloco " + what, "color", b.background},
+            {prefix + ".background.color", "Fundo do bloco " + what, "color",
+             TranslucentColor(b.background, b.opacityPercent)},
             {prefix + ".border.color", "Borda do bloco " + what, "color", b.borderColor},
             {prefix + ".scrollbar.track.color", "Trilho da barra de rolagem do bloco " + what,
-             "color", b.scrollbarTrack},
+             "color", TranslucentColor(b.scrollbarTrack, b.opacityPercent)},
         };
     };
     return {
@@ -44,8 +60,8 @@ std::vector<VariableGroup> Variables(const PageModel& m) {
              {"body.background.color", "Fundo da página", "color", m.colors.background},
              {"body.text.color", "Cor do texto", "color", m.colors.text},
              {"scrollbar.color", "Barras de rolagem", "color", m.colors.scrollbar},
-             {"body.font", "Fonte do texto", "font", FontShorthand(m.textFont)},
-             {"heading.font", "Fonte dos subtítulos", "font", FontShorthand(m.headingFont)},
+             {"body.font", "Fonte do texto", "font", SkinFont(m.textFont)},
+             {"heading.font", "Fonte dos subtítulos", "font", SkinFont(m.headingFont)},
          }},
         {"Links",
          "a",
@@ -54,7 +70,7 @@ std::vector<VariableGroup> Variables(const PageModel& m) {
              {"link.visited.color", "Cor dos links visitados", "color", m.colors.visited},
              {"link.hover.color", "Fundo do link sob o ponteiro", "color",
               m.colors.hoverBackground},
-             {"link.font", "Fonte dos links", "font", FontShorthand(m.linkFont)},
+             {"link.font", "Fonte dos links", "font", SkinFont(m.linkFont)},
          }},
         {"Bloco dos posts", ".pagimar-posts", block("posts", "dos posts", m.posts)},
         {"Bloco do perfil", ".pagimar-perfil", block("perfil", "do perfil", m.profile)},
@@ -92,6 +108,32 @@ CssTokens Tokens(const std::vector<VariableGroup>& groups) {
     return t;
 }
 
+// A value in a declaration's double quotes. Colours and font shorthands hold none of these
+// characters (SkinFont turns the quotes to single ones, which stay as they are); the
+// references only keep a change to the font table from breaking the declarations.
+std::string DeclarationValue(const std::string& value) {
+    std::string text;
+    for (const char c : value) {
+        switch (c) {
+        case '&':
+            text += "&amp;";
+            break;
+        case '<':
+            text += "&lt;";
+            break;
+        case '>':
+            text += "&gt;";
+            break;
+        case '"':
+            text += "&quot;";
+            break;
+        default:
+            text += c;
+        }
+    }
+    return text;
+}
+
 std::string Declarations(const std::vector<VariableGroup>& groups) {
     std::string text = "/* Variáveis do Designer de temas\n";
     for (const auto& group : groups) {
@@ -100,7 +142,8 @@ std::string Declarations(const std::vector<VariableGroup>& groups) {
         for (const auto& v : group.variables) {
             text += "  <Variable name=\"" + v.name + "\" description=\"" +
                     EscapeMarkup(v.description) + "\" type=\"" + v.type + "\" default=\"" +
-                    EscapeMarkup(v.value) + "\" value=\"" + EscapeMarkup(v.value) + "\"/>\n";
+                    DeclarationValue(v.value) + "\" value=\"" + DeclarationValue(v.value) +
+                    "\"/>\n";
         }
         text += "</Group>\n";
     }

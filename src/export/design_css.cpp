@@ -1,5 +1,8 @@
 #include "export/design_css.h"
 
+#include <stdexcept>
+#include <utility>
+
 namespace pagimar {
 
 namespace {
@@ -21,12 +24,25 @@ std::string BlockRule(const char* selector, const PageBlock& block, const BlockT
     }
     rule += "  overflow: auto;\n";
     rule += "  background-color: " + t.background + ";\n";
-    rule += "  opacity: " + OpacityText(block.opacityPercent) + ";\n";
     rule += "  border-width: " + std::string(kBorderWidth) + ";\n";
     rule += "  border-style: " + block.borderStyle + ";\n";
     rule += "  border-color: " + t.borderColor + ";\n";
     rule += "}\n";
     return rule;
+}
+
+// -1 for a character that is no hexadecimal digit.
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
 }
 
 // numerator / denominator in percent, at most four decimals: 500 / 800 gives "62.5%".
@@ -52,6 +68,27 @@ std::string FontShorthand(const PageFont& font) {
            font.families;
 }
 
+std::string TranslucentColor(const std::string& color, int opacityPercent) {
+    int channels[3] = {};
+    bool valid = color.size() == 7 && color[0] == '#';
+    for (std::size_t i = 0; valid && i < 3; ++i) {
+        const int high = HexDigit(color[1 + 2 * i]);
+        const int low = HexDigit(color[2 + 2 * i]);
+        valid = high >= 0 && low >= 0;
+        channels[i] = high * 16 + low;
+    }
+    if (!valid) {
+        // The model holds nothing else; a caller that breaks that learns it here rather than
+        // from a sheet that lost the colour.
+        throw std::invalid_argument("TranslucentColor: \"" + color + "\" is not #RRGGBB");
+    }
+    if (opacityPercent >= 100) {
+        return color;
+    }
+    return "rgba(" + std::to_string(channels[0]) + "," + std::to_string(channels[1]) + "," +
+           std::to_string(channels[2]) + "," + OpacityText(opacityPercent) + ")";
+}
+
 CssTokens LiteralTokens(const PageModel& model) {
     CssTokens t;
     t.background = model.colors.background;
@@ -63,8 +100,11 @@ CssTokens LiteralTokens(const PageModel& model) {
     t.textFont = FontShorthand(model.textFont);
     t.headingFont = FontShorthand(model.headingFont);
     t.linkFont = FontShorthand(model.linkFont);
-    t.posts = {model.posts.background, model.posts.borderColor, model.posts.scrollbarTrack};
-    t.profile = {model.profile.background, model.profile.borderColor, model.profile.scrollbarTrack};
+    for (const auto& [block, out] :
+         {std::pair{&model.posts, &t.posts}, {&model.profile, &t.profile}}) {
+        *out = {TranslucentColor(block->background, block->opacityPercent), block->borderColor,
+                TranslucentColor(block->scrollbarTrack, block->opacityPercent)};
+    }
     return t;
 }
 

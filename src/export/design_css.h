@@ -33,7 +33,12 @@ struct CssTokens {
 // The `font` shorthand of a model font: "normal normal 12px Arial, ..., sans-serif".
 std::string FontShorthand(const PageFont& font);
 
-// The model's own values.
+// A model colour ("#RRGGBB") at an opacity in percent, as CSS writes it: "#202020" at 80 gives
+// "rgba(32,32,32,0.8)", at 100 or more the colour itself. The blocks' backgrounds take their
+// opacity this way, so that only the background lets the picture through.
+std::string TranslucentColor(const std::string& color, int opacityPercent);
+
+// The model's own values; each block's background and scrollbar track at its opacity.
 CssTokens LiteralTokens(const PageModel& model);
 
 // How the title picture stands in the page: an <img> of its own, or the background of an
@@ -49,7 +54,8 @@ struct CssPictureUrls {
 
 // The whole sheet: the blocks absolutely placed at their pixels over the title picture and
 // the strip repeated down the page, and below the picture's width (a phone) one column that
-// never scrolls sideways. Selectors: .pagimar-titulo, .pagimar-posts, .pagimar-perfil,
+// never scrolls sideways. A block is never translucent as a whole: the tokens' background is
+// what lets the picture through. Selectors: .pagimar-titulo, .pagimar-posts, .pagimar-perfil,
 // .pagimar-conteudo, .subtitulo, .perfil, .texto, a.
 std::string DesignStyleSheet(const PageModel& model, const CssTokens& tokens, TitlePictureAs title,
                              const CssPictureUrls& urls);

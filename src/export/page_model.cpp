@@ -1,21 +1,22 @@
 #include "export/page_model.h"
 
 #include "export/markup.h"
+#include "settings/text_fonts.h"
 #include "style/border_style.h"
 
 #include <cctype>
 #include <stdexcept>
+#include <string_view>
 
 namespace pagimar {
 
 namespace {
 
-// The families the old style sheet named, written as real lists with a generic family last
-// (the old sheet quoted each list as one unknown family name).
-constexpr const char* kTextFamilies = "Arial, Times, Tahoma, sans-serif";
-constexpr const char* kLinkFamilies = "Times, Arial, Verdana, serif";
+// The links' families of the old style sheet, written as a real list with a generic family
+// last (the old sheet quoted the list as one unknown family name). A design in the classic
+// stack keeps them; any other stack sets the links in the blocks' own letters.
+constexpr const char* kClassicLinkFamilies = "Times, Arial, Verdana, serif";
 constexpr int kHeadingSizePx = 18;
-constexpr const char* kBlockBackground = "#FFFFFF";
 
 bool IsColorText(const std::string& text) {
     if (text.size() != 7 || text[0] != '#') {
@@ -51,7 +52,8 @@ std::string BorderWord(const std::string& word) {
 }
 
 PageBlock Block(const std::string& title, int left, int top, int width, bool infinite, int height,
-                int opacity, const std::string& borderStyle, const std::string& borderColor) {
+                int opacity, const std::string& borderStyle, const std::string& borderColor,
+                const std::string& background) {
     PageBlock block;
     block.title = CleanUtf8(title);
     block.left = left;
@@ -63,8 +65,8 @@ PageBlock Block(const std::string& title, int left, int top, int width, bool inf
     block.opacityPercent = opacity < 0 ? 0 : (opacity > 100 ? 100 : opacity);
     block.borderStyle = borderStyle;
     block.borderColor = borderColor;
-    block.background = kBlockBackground;
-    block.scrollbarTrack = kBlockBackground;
+    block.background = background;
+    block.scrollbarTrack = background;
     return block;
 }
 
@@ -146,19 +148,23 @@ PageModel BuildPageModel(const TLayoutSettings& settings, const TStyleState& sty
     model.colors.visited = Color(style.VisitedHex, defaults.VisitedHex);
     model.colors.hoverBackground = Color(style.HoverHex, defaults.HoverHex);
 
-    model.textFont = {kTextFamilies, settings.TextSize, false};
-    model.headingFont = {kTextFamilies, kHeadingSizePx, true};
-    model.linkFont = {kLinkFamilies, settings.TextSize, false};
+    const TextFontSpec& font = TextFontOrDefault(style.TextFont);
+    const bool classic = std::string_view(font.name) == kDefaultTextFont;
+    model.textFont = {font.families, settings.TextSize, false};
+    model.headingFont = {font.families, kHeadingSizePx, true};
+    model.linkFont = {classic ? kClassicLinkFamilies : font.families, settings.TextSize, false};
     model.linkUnderline = settings.LinkSub;
     model.visitedUnderline = settings.VisSub;
 
     const std::string border = BorderWord(style.BorderStyle);
     const std::string borderColor = Color(style.BorderHex, defaults.BorderHex);
+    const std::string background = Color(style.BlockHex, defaults.BlockHex);
     model.posts = Block(settings.PostsName, settings.HorMen, settings.VerMen, settings.LarMens,
-                        settings.Infin_Mens, settings.AltMens, settings.Opaco, border, borderColor);
-    model.profile =
-        Block(settings.PerfilName, settings.HorPerfil, settings.VerPerfil, settings.LarPerfil,
-              settings.Infin_Perfil, settings.AltPerfil, settings.Opaco, border, borderColor);
+                        settings.Infin_Mens, settings.AltMens, settings.Opaco, border, borderColor,
+                        background);
+    model.profile = Block(settings.PerfilName, settings.HorPerfil, settings.VerPerfil,
+                          settings.LarPerfil, settings.Infin_Perfil, settings.AltPerfil,
+                          settings.Opaco, border, borderColor, background);
 
     model.postsSample = PostsSample();
     model.profileSample = ProfileSample();

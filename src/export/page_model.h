@@ -41,11 +41,12 @@ struct PageBlock {
     int top = 0;
     int width = 0;
     std::optional<int> height; // none: the block grows with its content
+    // How much of the background covers the picture; the text, links and border stay opaque.
     int opacityPercent = 100;
     std::string borderStyle; // a word of the border-style table ("none", "solid", ...)
     std::string borderColor;
-    std::string background;     // the block's own background, white as it always was
-    std::string scrollbarTrack; // the track of the block's scrollbar
+    std::string background;     // "Cor dos blocos", at the block's opacity in the pages
+    std::string scrollbarTrack; // the track of the block's scrollbar, as translucent
 };
 
 struct SampleLink {
@@ -76,9 +77,9 @@ struct PageModel {
     std::shared_ptr<const ComposedPicture> pictures;
 
     PageColors colors;
-    PageFont textFont;    // the block texts
-    PageFont headingFont; // the small headings inside the blocks
-    PageFont linkFont;
+    PageFont textFont;    // the block texts: the design's stack at "Tamanho do Texto"
+    PageFont headingFont; // the small headings inside the blocks, in the same stack
+    PageFont linkFont;    // the classic stack keeps the old pages' link families
     bool linkUnderline = false;
     bool visitedUnderline = false;
     int visitedSizePx = 12; // the old pages always set 12px for visited links
@@ -92,7 +93,8 @@ struct PageModel {
 
 // Builds the page model. `style.BorderStyle` is taken when it is a word of the border table,
 // else "none"; a colour text that is not "#RRGGBB" falls back to the style state's default, so
-// that nothing but a colour ever reaches a style sheet. User texts are cleaned to valid UTF-8
+// that nothing but a colour ever reaches a style sheet; a `style.TextFont` that names no stack
+// of TextFonts() gives the default stack. User texts are cleaned to valid UTF-8
 // (a bad byte becomes U+FFFD) without control characters. The model has a strip when comfundo
 // is checked and `pictures` has one. Throws std::invalid_argument when `pictures` is null.
 PageModel BuildPageModel(const TLayoutSettings& settings, const TStyleState& style,

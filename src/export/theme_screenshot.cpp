@@ -36,8 +36,8 @@ void Blend(std::uint8_t* bgr, Rgb color, double alpha) {
     bgr[2] = Channel(bgr[2] * (1 - alpha) + color.red * alpha);
 }
 
-// A block as the page shows it: its background inside, its border around, both at its
-// opacity over what lies below.
+// A block as the page shows it: its background inside at its opacity over what lies below,
+// its border around, opaque.
 void DrawBlock(Bitmap& canvas, const PageBlock& block, double scale) {
     const auto at = [&](int value) { return static_cast<int>(std::lround(value * scale)); };
     const int left = at(block.left);
@@ -54,7 +54,11 @@ void DrawBlock(Bitmap& canvas, const PageBlock& block, double scale) {
         for (int x = std::max(left, 0); x < std::min(right, canvas.Width()); ++x) {
             const bool onEdge = x < left + border || x >= right - border || y < top + border ||
                                 y >= bottom - border;
-            Blend(row + 3 * x, onEdge ? edge : inside, alpha);
+            if (onEdge) {
+                Blend(row + 3 * x, edge, 1.0);
+            } else {
+                Blend(row + 3 * x, inside, alpha);
+            }
         }
     }
 }

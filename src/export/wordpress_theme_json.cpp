@@ -1,5 +1,6 @@
 #include "export/wordpress_theme_json.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace pagimar::wordpress {
@@ -16,17 +17,31 @@ std::string ColorVar(const std::string& slug) {
     return PresetVar("color", slug);
 }
 
+// "#RRGGBB" at an opacity as "#RRGGBBAA", the colour itself when opaque. It is what the site
+// editor's colour picker writes for a translucent colour, and a value WordPress's filter of
+// styles keeps (it drops rgba() and other functions from what a person saves).
+std::string HexWithAlpha(const std::string& color, int opacityPercent) {
+    if (opacityPercent >= 100) {
+        return color;
+    }
+    constexpr const char* kDigits = "0123456789ABCDEF";
+    const int alpha = (std::max(opacityPercent, 0) * 255 + 50) / 100;
+    return color + kDigits[alpha / 16] + kDigits[alpha % 16];
+}
+
 // Each block's colours; its scrollbar's track is its background unless the model says
-// otherwise.
+// otherwise. The background and the track are presets at the block's opacity, so that only
+// they let the picture through.
 BlockTokens AddBlock(std::vector<Preset>& palette, const std::string& prefix,
                      const std::string& what, const PageBlock& block) {
-    palette.push_back({prefix + "-fundo", "Fundo do bloco " + what, block.background});
+    palette.push_back({prefix + "-fundo", "Fundo do bloco " + what,
+                       HexWithAlpha(block.background, block.opacityPercent)});
     palette.push_back({prefix + "-borda", "Borda do bloco " + what, block.borderColor});
     BlockTokens t{ColorVar(prefix + "-fundo"), ColorVar(prefix + "-borda"),
                   ColorVar(prefix + "-fundo")};
     if (block.scrollbarTrack != block.background) {
         palette.push_back({prefix + "-trilho", "Trilho da barra de rolagem do bloco " + what,
-                           block.scrollbarTrack});
+                           HexWithAlpha(block.scrollbarTrack, block.opacityPercent)});
         t.scrollbarTrack = ColorVar(prefix + "-trilho");
     }
     return t;
@@ -59,18 +74,27 @@ ThemePresets MakeThemePresets(const PageModel& m, const std::vector<std::string>
         d.palette.push_back({"imagem-" + n, "Cor da imagem " + n, pictureColors[i]});
     }
 
-    d.families = {{"texto", "Texto", m.textFont.families}, {"links", "Links", m.linkFont.families}};
+    // The links get presets of their own only where they differ from the text, so that the
+    // site editor changes the text's letters and the links' together when the design has
+    // them alike.
+    d.families = {{"texto", "Texto", m.textFont.families}};
+    d.linkFamily = "texto";
+    if (m.linkFont.families != m.textFont.families) {
+        d.families.push_back({"links", "Links", m.linkFont.families});
+        d.linkFamily = "links";
+    }
     d.sizes = {{"texto", "Texto", std::to_string(m.textFont.sizePx) + "px"},
                {"subtitulo", "Subtítulos", std::to_string(m.headingFont.sizePx) + "px"}};
+    d.linkSize = "texto";
     if (m.linkFont.sizePx != m.textFont.sizePx) {
         d.sizes.push_back({"links", "Links", std::to_string(m.linkFont.sizePx) + "px"});
+        d.linkSize = "links";
     }
 
     const auto font = [](const PageFont& f, const std::string& size, const std::string& family) {
         return std::string("normal ") + (f.bold ? "bold " : "normal ") +
                PresetVar("font-size", size) + " " + PresetVar("font-family", family);
     };
-    const std::string linkSize = m.linkFont.sizePx != m.textFont.sizePx ? "links" : "texto";
     CssTokens& t = d.tokens;
     t.background = ColorVar("fundo");
     t.text = ColorVar("texto");
@@ -80,12 +104,11 @@ ThemePresets MakeThemePresets(const PageModel& m, const std::vector<std::string>
     t.hoverBackground = ColorVar("link-destaque");
     t.textFont = font(m.textFont, "texto", "texto");
     t.headingFont = font(m.headingFont, "subtitulo", "texto");
-    t.linkFont = font(m.linkFont, linkSize, "links");
+    t.linkFont = font(m.linkFont, d.linkSize, d.linkFamily);
     return d;
 }
 
 std::string ThemeJson(const PageModel& m, const ThemePresets& d) {
-    const std::string linkSize = m.linkFont.sizePx != m.textFont.sizePx ? "links" : "texto";
     Json settings = {
         {"appearanceTools", false},
         {"useRootPaddingAwareAlignments", false},
@@ -109,8 +132,8 @@ std::string ThemeJson(const PageModel& m, const ThemePresets& d) {
     Json link = {
         {"color", {{"text", ColorVar("link")}}},
         {"typography",
-         {{"fontFamily", PresetVar("font-family", "links")},
-          {"fontSize", PresetVar("font-size", linkSize)},
+         {{"fontFamily", PresetVar("font-family", d.linkFamily)},
+          {"fontSize", PresetVar("font-size", d.linkSize)},
           {"textDecoration", m.linkUnderline ? "underline" : "none"}}},
         {":visited", {{"color", {{"text", ColorVar("link-visitado")}}}}},
         {":hover", {{"color", {{"background", ColorVar("link-destaque")}}}}},

@@ -22,6 +22,8 @@ struct ThemePresets {
     std::vector<Preset> palette;
     std::vector<Preset> families;
     std::vector<Preset> sizes;
+    std::string linkFamily; // the slugs the links' letters take: "links", or "texto" when
+    std::string linkSize;   // the design's links are like its text
     CssTokens tokens;
 };
 

@@ -220,6 +220,9 @@ TEST_F(BloggerTheme, LayoutsThemeStructure) {
 
 TEST_F(BloggerTheme, EveryVariableUsedIsDeclaredWithTheDesignsValue) {
     settings.TextSize = 14;
+    settings.Opaco = 65;
+    style.BlockHex = "#0A0B0C";
+    style.TextFont = "sistema";
     style.LinkHex = "#112233";
     style.VisitedHex = "#445566";
     style.HoverHex = "#778899";
@@ -242,7 +245,10 @@ TEST_F(BloggerTheme, EveryVariableUsedIsDeclaredWithTheDesignsValue) {
         EXPECT_TRUE(vars.emplace(m[1], std::make_pair(m[2], m[4])).second) << "twice: " << m[1];
         EXPECT_EQ(m[3], m[4]) << m[1];
         if (m[2] == "color") {
-            EXPECT_TRUE(std::regex_match(m[4].str(), std::regex("#[0-9A-F]{6}"))) << m[4];
+            // rgba() for what lets the picture through, as Blogger's colour variables take it.
+            EXPECT_TRUE(std::regex_match(m[4].str(),
+                                         std::regex(R"(#[0-9A-F]{6}|rgba\((\d{1,3},){3}0\.\d+\))")))
+                << m[4];
         } else {
             EXPECT_EQ(m[2], "font") << m[1];
         }
@@ -261,11 +267,13 @@ TEST_F(BloggerTheme, EveryVariableUsedIsDeclaredWithTheDesignsValue) {
 
     // No colour or font is written literally past the declarations.
     const std::string rules = css.substr(css.find("*/"));
-    for (const char* literal :
-         {"#112233", "#445566", "#778899", "#AABBCC", "#DDEEFF", "#010203", "#040506", "Arial"}) {
+    for (const char* literal : {"#112233", "#445566", "#778899", "#AABBCC", "#DDEEFF", "#010203",
+                                "#040506", "rgba", "Segoe", "opacity"}) {
         EXPECT_EQ(rules.find(literal), std::string::npos) << literal;
     }
 
+    const std::string kSystemStack = "system-ui, -apple-system, 'Segoe UI', Roboto, "
+                                     "'Helvetica Neue', Arial, sans-serif";
     const std::map<std::string, std::string> design = {
         {"link.color", "#112233"},
         {"link.visited.color", "#445566"},
@@ -275,9 +283,16 @@ TEST_F(BloggerTheme, EveryVariableUsedIsDeclaredWithTheDesignsValue) {
         {"scrollbar.color", "#010203"},
         {"posts.border.color", "#040506"},
         {"perfil.border.color", "#040506"},
-        {"body.font", "normal normal 14px Arial, Times, Tahoma, sans-serif"},
-        {"link.font", "normal normal 14px Times, Arial, Verdana, serif"},
-        {"heading.font", "normal bold 18px Arial, Times, Tahoma, sans-serif"},
+        // The blocks' backgrounds and tracks at 65%; their text and borders opaque.
+        {"posts.background.color", "rgba(10,11,12,0.65)"},
+        {"perfil.background.color", "rgba(10,11,12,0.65)"},
+        {"posts.scrollbar.track.color", "rgba(10,11,12,0.65)"},
+        {"perfil.scrollbar.track.color", "rgba(10,11,12,0.65)"},
+        // The chosen stack for every text, its names in single quotes: the declaration's own
+        // quotes stay unbroken.
+        {"body.font", "normal normal 14px " + kSystemStack},
+        {"link.font", "normal normal 14px " + kSystemStack},
+        {"heading.font", "normal bold 18px " + kSystemStack},
     };
     for (const auto& [name, value] : design) {
         ASSERT_TRUE(vars.count(name)) << name;

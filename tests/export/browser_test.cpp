@@ -1,10 +1,12 @@
 // Both modern exports in a real browser: headless Chromium lays the standards page and the
 // Blogger theme's style sheet out at a desktop width and at a phone's, and a probe script
 // added to copies of the pages reports the blocks' boxes and computed styles through the DOM.
+// (The WordPress theme is measured the same way in WordPress itself: tests/wordpress.)
 
 #include "export/blogger_theme.h"
 #include "export/site_export.h"
 #include "export_fixture.h"
+#include "settings/text_fonts.h"
 
 #include <array>
 #include <cmath>
@@ -12,10 +14,12 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace pagimar {
 namespace {
@@ -41,13 +45,20 @@ addEventListener('load', function () {
     put(name + '.width', r.width);
     put(name + '.height', r.height);
     put(name + '.opacity', s.opacity);
+    put(name + '.background', s.backgroundColor);
     put(name + '.borderStyle', s.borderTopStyle);
     put(name + '.borderColor', s.borderTopColor);
     put(name + '.scrollbarColor', s.scrollbarColor);
   }
-  function style(name, selector, property) {
+  function letters(name, selector) {
     var e = document.querySelector(selector);
-    if (e) { put(name, getComputedStyle(e)[property]); }
+    if (!e) { put(name + '.missing', 1); return; }
+    var s = getComputedStyle(e);
+    put(name + '.color', s.color);
+    put(name + '.size', s.fontSize);
+    put(name + '.family', s.fontFamily);
+    put(name + '.opacity', s.opacity);
+    put(name + '.decoration', s.textDecorationLine);
   }
   measure('title', '.pagimar-titulo');
   measure('posts', '.pagimar-posts');
@@ -61,11 +72,10 @@ addEventListener('load', function () {
   var body = getComputedStyle(document.body);
   put('body.background', body.backgroundColor);
   put('body.image', body.backgroundImage.indexOf('url(') >= 0 ? 'strip' : 'none');
-  style('text.color', '.pagimar-posts .texto, .pagimar-posts .post-body', 'color');
-  style('text.size', '.pagimar-posts .texto, .pagimar-posts .post-body', 'fontSize');
-  style('link.color', '.pagimar-perfil a', 'color');
-  style('link.size', '.pagimar-perfil a', 'fontSize');
-  style('link.decoration', '.pagimar-perfil a', 'textDecorationLine');
+  letters('text', '.pagimar-posts .texto, .pagimar-posts .post-body');
+  letters('profile', '.pagimar-perfil .perfil, .pagimar-perfil .profile-name');
+  letters('heading', '.pagimar-perfil .subtitulo, .pagimar-perfil .widget h3');
+  letters('link', '.pagimar-perfil a');
   var result = out.join(';');
   root.setAttribute('data-probe', result);
   if (parent !== window) { parent.postMessage(window.name + '|' + result, '*'); }
@@ -73,21 +83,31 @@ addEventListener('load', function () {
 </script>
 )js";
 
+struct Frame {
+    std::string name;
+    std::string src; // relative to the page of frames
+    int width;
+};
+
 // Frames as wide as a screen: Chromium's headless window is never narrower than 500 pixels,
 // a frame is as narrow as it is told and the page inside lays out to it. One browser shows
 // every frame; each frame's measures land on the outer page as data-probe-<frame name>.
-constexpr const char* kFrames = R"(<!DOCTYPE html>
-<html><body style="margin:0">
-<iframe name="site-phone" src="index.html" style="display:block;border:0;width:390px;height:844px"></iframe>
-<iframe name="theme-desktop" src="blogger.html" style="display:block;border:0;width:1000px;height:900px"></iframe>
-<iframe name="theme-phone" src="blogger.html" style="display:block;border:0;width:390px;height:844px"></iframe>
-<script>addEventListener('message', function (e) {
+std::string FramesPage(const std::vector<Frame>& frames) {
+    std::string html = "<!DOCTYPE html>\n<html><body style=\"margin:0\">\n";
+    for (const Frame& f : frames) {
+        html += "<iframe name=\"" + f.name + "\" src=\"" + f.src +
+                "\" style=\"display:block;border:0;width:" + std::to_string(f.width) +
+                "px;height:" + (f.width < 500 ? "844" : "900") + "px\"></iframe>\n";
+    }
+    html += R"(<script>addEventListener('message', function (e) {
   var bar = e.data.indexOf('|');
   document.documentElement.setAttribute('data-probe-' + e.data.substring(0, bar),
                                         e.data.substring(bar + 1));
 });</script>
 </body></html>
 )";
+    return html;
+}
 
 using Measures = std::map<std::string, std::string>;
 
@@ -170,6 +190,57 @@ std::string Str(const Measures& m, const std::string& key) {
     return it == m.end() ? "(none)" : it->second;
 }
 
+// A computed colour as the probe reports it, without spaces: "rgb(1,2,3)" or
+// "rgba(1,2,3,0.5)".
+struct Rgba {
+    double red = 0, green = 0, blue = 0, alpha = 1;
+};
+
+std::optional<Rgba> ParseColor(const std::string& text) {
+    static const std::regex color(R"(rgba?\((\d+),(\d+),(\d+)(?:,([0-9.]+))?\))");
+    std::smatch m;
+    if (!std::regex_match(text, m, color)) {
+        return std::nullopt;
+    }
+    return Rgba{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]),
+                m[4].matched ? std::stod(m[4]) : 1.0};
+}
+
+// WCAG 2's relative luminance of an opaque colour.
+double Luminance(double red, double green, double blue) {
+    const auto linear = [](double channel) {
+        const double v = channel / 255;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+// The lowest contrast of opaque text over a translucent background, whatever picture lies
+// below: the background over white and over black are the lightest and darkest it can look,
+// and text whose luminance falls between the two matches some backdrop exactly (ratio 1).
+double WorstContrast(const Rgba& text, const Rgba& background) {
+    const double textLuminance = Luminance(text.red, text.green, text.blue);
+    double worst = 21;
+    int lighter = 0;
+    for (const double backdrop : {255.0, 0.0}) {
+        const auto seen = [&](double channel) {
+            return channel * background.alpha + backdrop * (1 - background.alpha);
+        };
+        const double l =
+            Luminance(seen(background.red), seen(background.green), seen(background.blue));
+        lighter += l > textLuminance;
+        worst = std::min(worst,
+                         (std::max(l, textLuminance) + 0.05) / (std::min(l, textLuminance) + 0.05));
+    }
+    return lighter == 1 ? 1.0 : worst;
+}
+
+// The family list as the probe reports it: without spaces or quotes.
+std::string Squeezed(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '"' || c == '\''; });
+    return text;
+}
+
 // What Blogger makes of the theme's body: the header as written, each section a div with
 // the section's classes, each widget a div of class "widget" holding its default markup.
 constexpr const char* kBloggerBody = R"(<header class="pagimar-titulo">
@@ -215,9 +286,6 @@ std::string ResolvedSkin(const std::string& xml) {
 
 class ExportsInBrowser : public test::ExportFixture {
 protected:
-    fs::path site = dir / "site";
-    fs::path probe = dir / "probe";
-
     void SetUp() override {
         if (!fs::exists(kChromium)) {
             GTEST_SKIP() << kChromium << " is not installed (Debian package chromium); the "
@@ -225,27 +293,31 @@ protected:
         }
     }
 
-    // Exports both, then makes the probed copies: the written files stay untouched.
-    void ExportAndProbe(const PageModel& model) {
+    // Exports both into dir/NAME, then makes probed copies in dir/NAME/probe (index.html and
+    // blogger.html): the written files stay untouched. Returns the probe folder.
+    fs::path ExportAndProbe(const PageModel& model, const std::string& name) {
+        const fs::path site = dir / name / "site";
+        const fs::path probe = dir / name / "probe";
         ExportSite(model, site);
         fs::copy(site, probe, fs::copy_options::recursive);
         std::string html = ReadFileBytes(probe / "index.html");
         const std::size_t end = html.rfind("</body>");
-        ASSERT_NE(end, std::string::npos);
-        html.insert(end, kProbe);
+        EXPECT_NE(end, std::string::npos);
+        html.insert(end == std::string::npos ? html.size() : end, kProbe);
         WriteFileBytes(probe / "index.html", html);
 
-        ExportBloggerTheme(model, dir / "tema.xml");
+        ExportBloggerTheme(model, dir / name / "tema.xml");
         WriteFileBytes(probe / "blogger.html",
                        "<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
                        "<style>" +
-                           ResolvedSkin(ReadFileBytes(dir / "tema.xml")) +
+                           ResolvedSkin(ReadFileBytes(dir / name / "tema.xml")) +
                            "</style></head><body>\n" + kBloggerBody + kProbe + "</body></html>\n");
-        WriteFileBytes(probe / "frames.html", kFrames);
+        return probe;
     }
 };
 
-// The block's box, opacity, border and scrollbar at the desktop width, as designed.
+// The block's box, background, border and scrollbar at the desktop width, as designed: the
+// white blocks let the picture through their background alone, at 70%.
 void ExpectDesignedBlocks(const Measures& d, const PageModel& model) {
     const struct {
         const char* name;
@@ -269,18 +341,25 @@ void ExpectDesignedBlocks(const Measures& d, const PageModel& model) {
         } else {
             EXPECT_GT(Num(d, n + ".height"), 60.0) << "it grows with its content";
         }
-        EXPECT_NEAR(Num(d, n + ".opacity"), b.block->opacityPercent / 100.0, 0.001);
+        EXPECT_EQ(Str(d, n + ".opacity"), "1");
+        EXPECT_EQ(Str(d, n + ".background"), "rgba(255,255,255,0.7)");
         EXPECT_EQ(Str(d, n + ".borderStyle"), b.block->borderStyle);
         EXPECT_EQ(Str(d, n + ".borderColor"), "rgb(51,102,153)");
-        EXPECT_EQ(Str(d, n + ".scrollbarColor"), "rgb(128,128,128)rgb(255,255,255)");
+        EXPECT_EQ(Str(d, n + ".scrollbarColor"), "rgb(128,128,128)rgba(255,255,255,0.7)");
     }
     EXPECT_EQ(Str(d, "page.scrollbarColor"), "rgb(128,128,128)rgb(240,224,208)");
     EXPECT_EQ(Str(d, "body.background"), "rgb(240,224,208)");
     EXPECT_EQ(Str(d, "body.image"), "strip");
-    EXPECT_EQ(Str(d, "text.color"), "rgb(34,34,34)");
-    EXPECT_EQ(Str(d, "text.size"), "14px");
+    for (const char* text : {"text", "profile"}) {
+        SCOPED_TRACE(text);
+        const std::string t = text;
+        EXPECT_EQ(Str(d, t + ".color"), "rgb(34,34,34)");
+        EXPECT_EQ(Str(d, t + ".size"), "14px");
+        EXPECT_EQ(Str(d, t + ".family"), "Arial,Times,Tahoma,sans-serif");
+    }
     EXPECT_EQ(Str(d, "link.color"), "rgb(204,0,0)");
     EXPECT_EQ(Str(d, "link.size"), "14px");
+    EXPECT_EQ(Str(d, "link.family"), "Times,Arial,Verdana,serif") << "the classic links";
     EXPECT_EQ(Str(d, "link.decoration"), "underline");
 }
 
@@ -304,7 +383,8 @@ void ExpectOneColumn(const Measures& p, const PageModel& model) {
         EXPECT_GT(Num(p, n + ".width"), width - 40) << "one column, the screen's width";
         EXPECT_GE(Num(p, n + ".top"), below - 0.5) << "stacked, not overlapping";
         below = Num(p, n + ".top") + Num(p, n + ".height");
-        EXPECT_NEAR(Num(p, n + ".opacity"), model.posts.opacityPercent / 100.0, 0.001);
+        EXPECT_EQ(Str(p, n + ".opacity"), "1");
+        EXPECT_EQ(Str(p, n + ".background"), "rgba(255,255,255,0.7)");
     }
 }
 
@@ -329,7 +409,10 @@ TEST_F(ExportsInBrowser, BlocksSitWhereDesignedAndPhonesGetOneColumn) {
     style.BackgroundHex = "#F0E0D0";
     style.ScrollbarHex = "#808080";
     const PageModel model = Model(800, 500);
-    ExportAndProbe(model);
+    const fs::path probe = ExportAndProbe(model, "desenho");
+    WriteFileBytes(probe / "frames.html", FramesPage({{"site-phone", "index.html", 390},
+                                                      {"theme-desktop", "blogger.html", 1000},
+                                                      {"theme-phone", "blogger.html", 390}}));
 
     // The page itself at 1000 pixels; the frames at the same time in a second browser.
     ChromiumRun desktop(probe / "index.html", 1000, dir / "profile-desktop");
@@ -353,6 +436,75 @@ TEST_F(ExportsInBrowser, BlocksSitWhereDesignedAndPhonesGetOneColumn) {
     {
         SCOPED_TRACE("Blogger theme, 390 pixels");
         ExpectOneColumn(ParseProbe(framed, "data-probe-theme-phone"), model);
+    }
+}
+
+// Designs of the modern pages' own values, each exported as the standards page and as the
+// Blogger theme and both measured at 1000 pixels in one browser: the block's background is
+// its colour at the opacity and nothing else of the block is translucent; every text of the
+// blocks is in the design's stack at "Tamanho do Texto", posts included; and a design meant
+// to be readable reads at 4.5:1 or better over its blocks whatever the picture below.
+TEST_F(ExportsInBrowser, BlockColourFontAndSizeReachEveryTextOpaque) {
+    const struct {
+        const char* name;
+        const char* blockHex;
+        const char* textHex;
+        const char* textFont;
+        int textSize;
+        int opacity;
+        const char* background; // as computed
+        const char* text;
+    } designs[] = {
+        {"escuro", "#202020", "#EEEEEE", "mono", 16, 80, "rgba(32,32,32,0.8)", "rgb(238,238,238)"},
+        {"claro", "#FFF8E0", "#333333", "sistema", 10, 90, "rgba(255,248,224,0.9)",
+         "rgb(51,51,51)"},
+        {"opaco", "#E0F0FF", "#102030", "serifa", 20, 100, "rgb(224,240,255)", "rgb(16,32,48)"},
+    };
+    std::vector<Frame> frames;
+    for (const auto& d : designs) {
+        settings.TextSize = d.textSize;
+        settings.Opaco = d.opacity;
+        style.BlockHex = d.blockHex;
+        style.TextHex = d.textHex;
+        style.TextFont = d.textFont;
+        style.LinkHex = "#FFAA00";
+        style.BorderStyle = "solid";
+        style.BorderHex = "#336699";
+        ExportAndProbe(Model(800, 500), d.name);
+        const std::string folder = std::string(d.name) + "/probe/";
+        frames.push_back({std::string(d.name) + "-site", folder + "index.html", 1000});
+        frames.push_back({std::string(d.name) + "-theme", folder + "blogger.html", 1000});
+    }
+    WriteFileBytes(dir / "frames.html", FramesPage(frames));
+    const std::string dom = ChromiumRun(dir / "frames.html", 1100, dir / "profile").Dom();
+
+    for (const auto& d : designs) {
+        for (const char* page : {"site", "theme"}) {
+            SCOPED_TRACE(std::string(d.name) + " " + page);
+            const Measures m = ParseProbe(dom, std::string("data-probe-") + d.name + "-" + page);
+            for (const char* block : {"posts", "perfil"}) {
+                SCOPED_TRACE(block);
+                const std::string b = block;
+                EXPECT_EQ(Str(m, b + ".background"), d.background);
+                EXPECT_EQ(Str(m, b + ".opacity"), "1");
+                EXPECT_EQ(Str(m, b + ".borderColor"), "rgb(51,102,153)");
+            }
+            const std::string families = Squeezed(TextFontOrDefault(d.textFont).families);
+            for (const char* text : {"text", "profile", "heading", "link"}) {
+                SCOPED_TRACE(text);
+                const std::string t = text;
+                EXPECT_EQ(Str(m, t + ".opacity"), "1");
+                EXPECT_EQ(Str(m, t + ".family"), families);
+                if (t != "heading") {
+                    EXPECT_EQ(Str(m, t + ".size"), std::to_string(d.textSize) + "px");
+                }
+                EXPECT_EQ(Str(m, t + ".color"), t == "link" ? "rgb(255,170,0)" : d.text);
+            }
+            const auto text = ParseColor(Str(m, "text.color"));
+            const auto background = ParseColor(Str(m, "posts.background"));
+            ASSERT_TRUE(text && background);
+            EXPECT_GE(WorstContrast(*text, *background), 4.5);
+        }
     }
 }
 

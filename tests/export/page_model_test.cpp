@@ -1,8 +1,10 @@
 // The page model: what the design's settings and style become, and the small text helpers
 // every modern export leans on.
 
+#include "export/design_css.h"
 #include "export/markup.h"
 #include "export/page_model.h"
+#include "settings/text_fonts.h"
 #include "writers/preview_page.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,10 @@ TEST(PageModel, DefaultDesign) {
     EXPECT_EQ(m.linkFont.sizePx, 12);
     EXPECT_EQ(m.headingFont.sizePx, 18);
     EXPECT_TRUE(m.headingFont.bold);
+    // The classic stack, its links in the old pages' own families.
+    EXPECT_EQ(m.textFont.families, "Arial, Times, Tahoma, sans-serif");
+    EXPECT_EQ(m.headingFont.families, "Arial, Times, Tahoma, sans-serif");
+    EXPECT_EQ(m.linkFont.families, "Times, Arial, Verdana, serif");
     EXPECT_FALSE(m.linkUnderline);
     EXPECT_FALSE(m.visitedUnderline);
 
@@ -99,6 +105,8 @@ TEST(PageModel, EveryControlReachesItsPlace) {
     st.LinkHex = "#D0E0F0";
     st.VisitedHex = "#123456";
     st.HoverHex = "#654321";
+    st.BlockHex = "#202020";
+    st.TextFont = "serifa";
     const PageModel m = BuildPageModel(s, st, Pictures());
 
     EXPECT_EQ(m.title, "Diário da Música");
@@ -110,6 +118,11 @@ TEST(PageModel, EveryControlReachesItsPlace) {
     EXPECT_EQ(m.colors.hoverBackground, "#654321");
     EXPECT_EQ(m.textFont.sizePx, 16);
     EXPECT_EQ(m.linkFont.sizePx, 16);
+    EXPECT_EQ(m.headingFont.sizePx, 18) << "the headings keep their size";
+    for (const PageFont* font : {&m.textFont, &m.headingFont, &m.linkFont}) {
+        EXPECT_EQ(font->families, TextFontOrDefault("serifa").families)
+            << "every text of the blocks in the chosen stack";
+    }
     EXPECT_EQ(m.visitedSizePx, 12) << "visited links kept 12px whatever the text size";
     EXPECT_TRUE(m.linkUnderline);
     EXPECT_TRUE(m.visitedUnderline);
@@ -128,6 +141,8 @@ TEST(PageModel, EveryControlReachesItsPlace) {
         EXPECT_EQ(b->opacityPercent, 70);
         EXPECT_EQ(b->borderStyle, "double");
         EXPECT_EQ(b->borderColor, "#A0B0C0");
+        EXPECT_EQ(b->background, "#202020");
+        EXPECT_EQ(b->scrollbarTrack, "#202020");
     }
 }
 
@@ -147,22 +162,33 @@ TEST(PageModel, StyleValuesOutsideTheirFormsFallBack) {
     const struct {
         const char* border;
         const char* color;
+        const char* font;
         const char* wantBorder;
-        const char* wantColor;
+        const char* wantColor; // the border's; the blocks' when not a fallback
+        const char* wantFont;
     } cases[] = {
-        {"solid", "#a0b1c2", "solid", "#A0B1C2"},        {"outset", "#FFFFFF", "outset", "#FFFFFF"},
-        {"none", "#00000", "none", "#C0C0C0"},           {"Solid", "#0000000", "none", "#C0C0C0"},
-        {"solid; color: red", "red", "none", "#C0C0C0"}, {"", "#GGGGGG", "none", "#C0C0C0"},
-        {"hidden", "#12345;", "none", "#C0C0C0"},
+        {"solid", "#a0b1c2", "mono", "solid", "#A0B1C2", "mono"},
+        {"outset", "#FFFFFF", "sistema", "outset", "#FFFFFF", "sistema"},
+        {"none", "#00000", "Mono", "none", "#C0C0C0", "classica"},
+        {"Solid", "#0000000", "", "none", "#C0C0C0", "classica"},
+        {"solid; color: red", "red", "serifa; color: red", "none", "#C0C0C0", "classica"},
+        {"", "#GGGGGG", "Arial", "none", "#C0C0C0", "classica"},
+        {"hidden", "#12345;", "mono ", "none", "#C0C0C0", "classica"},
     };
     for (const auto& c : cases) {
         TStyleState st;
         st.BorderStyle = c.border;
         st.BorderHex = c.color;
+        st.BlockHex = c.color;
+        st.TextFont = c.font;
         const PageModel m = BuildPageModel({}, st, Pictures());
         EXPECT_EQ(m.posts.borderStyle, c.wantBorder) << c.border;
         EXPECT_EQ(m.profile.borderStyle, c.wantBorder) << c.border;
         EXPECT_EQ(m.posts.borderColor, c.wantColor) << c.color;
+        const std::string block = c.wantColor == std::string("#C0C0C0") ? "#FFFFFF" : c.wantColor;
+        EXPECT_EQ(m.posts.background, block) << c.color;
+        EXPECT_EQ(m.profile.background, block) << c.color;
+        EXPECT_EQ(m.textFont.families, TextFontOrDefault(c.wantFont).families) << c.font;
     }
 }
 
@@ -273,6 +299,27 @@ TEST(Markup, OpacityText) {
     } cases[] = {{30, "0.3"}, {80, "0.8"}, {85, "0.85"}, {100, "1"}, {5, "0.05"}, {0, "0"}};
     for (const auto& c : cases) {
         EXPECT_EQ(OpacityText(c.percent), c.text) << c.percent;
+    }
+}
+
+// What lets a block's picture through: its background colour at the opacity, the colour
+// itself when opaque; anything but "#RRGGBB" is refused rather than written.
+TEST(Markup, TranslucentColor) {
+    const struct {
+        const char* color;
+        int percent;
+        const char* text;
+    } cases[] = {
+        {"#202020", 80, "rgba(32,32,32,0.8)"}, {"#FFf8e0", 5, "rgba(255,248,224,0.05)"},
+        {"#0A0B0C", 0, "rgba(10,11,12,0)"},    {"#202020", 100, "#202020"},
+        {"#202020", 120, "#202020"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TranslucentColor(c.color, c.percent), c.text) << c.color << " " << c.percent;
+    }
+    for (const char* bad : {"", "#20202", "#2020200", "202020a", "#20202G", "red"}) {
+        EXPECT_THROW((void)TranslucentColor(bad, 80), std::invalid_argument) << bad;
+        EXPECT_THROW((void)TranslucentColor(bad, 100), std::invalid_argument) << bad;
     }
 }
 

@@ -51,7 +51,11 @@ TEST_F(SiteExport, WritesPageSheetAndPicturesByteForByte) {
     EXPECT_NE(css.find("url(images/1image_fnd.jpg)"), std::string::npos);
     EXPECT_NE(css.find("@media (max-width: 799px)"), std::string::npos);
     EXPECT_NE(css.find("background-color: #FFFFFF"), std::string::npos);
-    EXPECT_EQ(css.find("filter"), std::string::npos) << "opacity replaces the old filter";
+    EXPECT_NE(css.find("background-color: rgba(255,255,255,0.8)"), std::string::npos)
+        << "the white blocks at 80%";
+    EXPECT_EQ(css.find("filter"), std::string::npos) << "no old filter";
+    EXPECT_EQ(css.find("opacity"), std::string::npos)
+        << "the blocks' backgrounds are translucent, never the blocks";
 }
 
 TEST_F(SiteExport, UserTextIsEscapedAndWrittenAsUtf8) {

@@ -11,6 +11,7 @@
 #include "picture/codec/png_encoder.h"
 #include "picture/resize.h"
 #include "read_zip.h"
+#include "settings/text_fonts.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -129,10 +130,13 @@ TEST_F(WordPressTheme, OneFolderWithEveryFileOfABlockTheme) {
 TEST_F(WordPressTheme, ThemeJsonDeclaresEveryPresetTheSheetUses) {
     settings.TextSize = 14;
     settings.LinkSub = true;
+    settings.Opaco = 65;
     style.TextHex = "#222222";
     style.LinkHex = "#CC0000";
     style.BackgroundHex = "#F0E0D0";
     style.BorderHex = "#336699";
+    style.BlockHex = "#0A0B0C";
+    style.TextFont = "mono";
     const PageModel model = Model(640, 480);
     const auto files = Export(model);
     const std::string top = WordPressThemeSlug(model.title) + "/";
@@ -149,9 +153,16 @@ TEST_F(WordPressTheme, ThemeJsonDeclaresEveryPresetTheSheetUses) {
     EXPECT_EQ(palette["texto"], "#222222");
     EXPECT_EQ(palette["link"], "#CC0000");
     EXPECT_EQ(palette["posts-borda"], "#336699");
+    // The blocks' backgrounds at 65% (0xA6 of 0xFF): the only translucent presets, written as
+    // the site editor's picker writes them and WordPress's filter of saved styles keeps them.
+    EXPECT_EQ(palette["posts-fundo"], "#0A0B0CA6");
+    EXPECT_EQ(palette["perfil-fundo"], "#0A0B0CA6");
     EXPECT_EQ(palette.count("imagem-1"), 1u) << "the picture's own colours";
     for (const auto& [slug, color] : palette) {
-        EXPECT_TRUE(std::regex_match(color, std::regex("#[0-9A-F]{6}"))) << slug << " " << color;
+        EXPECT_TRUE(std::regex_match(
+            color,
+            std::regex(slug.ends_with("-fundo") ? "#[0-9A-F]{6}([0-9A-F]{2})?" : "#[0-9A-F]{6}")))
+            << slug << " " << color;
     }
 
     std::set<std::string> declared;
@@ -166,6 +177,13 @@ TEST_F(WordPressTheme, ThemeJsonDeclaresEveryPresetTheSheetUses) {
         declared.insert("font-family--" + family.at("slug").get<std::string>());
     }
     EXPECT_EQ(typography.at("fontSizes").at(0).at("size"), "14px");
+    // The stack of the design's text for every text of the blocks, links too: one preset, so
+    // that the site editor changes them together.
+    ASSERT_EQ(typography.at("fontFamilies").size(), 1u);
+    EXPECT_EQ(typography.at("fontFamilies").at(0).at("fontFamily"),
+              TextFontOrDefault("mono").families);
+    EXPECT_EQ(json.at("styles").at("elements").at("link").at("typography").at("fontFamily"),
+              "var(--wp--preset--font-family--texto)");
     EXPECT_EQ(json.at("settings").at("layout").at("contentSize"),
               std::to_string(model.posts.width) + "px");
     EXPECT_EQ(json.at("settings").at("layout").at("wideSize"), "640px");
@@ -186,6 +204,8 @@ TEST_F(WordPressTheme, ThemeJsonDeclaresEveryPresetTheSheetUses) {
     }
     EXPECT_GT(uses, 20);
     EXPECT_EQ(css.find("#CC0000"), std::string::npos) << "colours live in theme.json only";
+    EXPECT_EQ(css.find("opacity"), std::string::npos)
+        << "the blocks' backgrounds are translucent, never the blocks";
 
     // Every template part the templates name is declared, and has its file.
     std::set<std::string> parts;
@@ -368,7 +388,7 @@ TEST_F(WordPressTheme, FailuresLeaveTheEarlierZip) {
 }
 
 // The theme list's picture: the picture across the whole width, the strip below it, the
-// blocks as their background at their opacity.
+// blocks as their background at their opacity inside their opaque border.
 TEST(ThemeScreenshot, DrawsThePageScaledToTheWidth) {
     Bitmap picture(400, 200); // scaled by 3: 1200 x 600
     for (int y = 0; y < 200; ++y) {
@@ -387,7 +407,7 @@ TEST(ThemeScreenshot, DrawsThePageScaledToTheWidth) {
     model.colors.background = "#FFFFFF";
     model.posts = {"Posts", 10, 20, 100, 50, 50, "none", "#000000", "#FFFFFF", "#FFFFFF"};
     model.profile = {"Perfil", 300,     10,        50,        std::nullopt,
-                     100,      "solid", "#FF0000", "#FFFFFF", "#FFFFFF"};
+                     50,       "solid", "#FF0000", "#FFFFFF", "#FFFFFF"};
 
     const Bitmap shot = ThemeScreenshot(model, picture, strip);
     ASSERT_EQ(shot.Width(), 1200);
@@ -405,9 +425,11 @@ TEST(ThemeScreenshot, DrawsThePageScaledToTheWidth) {
     EXPECT_EQ(pixel(329, 209), (std::vector<int>{228, 148, 138}));
     EXPECT_EQ(pixel(29, 61), (std::vector<int>{200, 40, 20}));
     EXPECT_EQ(pixel(31, 211), (std::vector<int>{200, 40, 20}));
-    // Profile: from 900,30, 150 wide, down to the bottom; a 9-pixel red border (3 x 3).
+    // Profile: from 900,30, 150 wide, down to the bottom; a 9-pixel red border (3 x 3), opaque
+    // around the half-opaque white.
     EXPECT_EQ(pixel(904, 500), (std::vector<int>{0, 0, 255}));
-    EXPECT_EQ(pixel(925, 500), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(pixel(925, 500), (std::vector<int>{228, 148, 138}));
+    EXPECT_EQ(pixel(925, 700), (std::vector<int>{133, 203, 133})) << "over the strip";
     EXPECT_EQ(pixel(925, 899), (std::vector<int>{0, 0, 255})) << "the border's bottom edge";
 }
 

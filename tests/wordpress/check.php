@@ -21,6 +21,48 @@ function near( $measure, $expected, $what, $tolerance = 1.0 ) {
 	check( is_numeric( $measure ) && abs( $measure - $expected ) <= $tolerance, "$what is " . var_export( $measure, true ) . ", expected $expected" );
 }
 
+// A computed colour, "rgb(r, g, b)" or "rgba(r, g, b, a)", as array( r, g, b, a ); null for
+// anything else.
+function css_color( $text ) {
+	if ( ! is_string( $text ) || ! preg_match( '/^rgba?\((\d+), (\d+), (\d+)(?:, ([\d.]+))?\)$/', $text, $m ) ) {
+		return null;
+	}
+	return array( (int) $m[1], (int) $m[2], (int) $m[3], isset( $m[4] ) ? (float) $m[4] : 1.0 );
+}
+
+function hex_color( $hex ) {
+	return array( hexdec( substr( $hex, 1, 2 ) ), hexdec( substr( $hex, 3, 2 ) ), hexdec( substr( $hex, 5, 2 ) ), 1.0 );
+}
+
+// WCAG 2's relative luminance of an opaque colour.
+function luminance( $c ) {
+	$l = array();
+	foreach ( array( 0, 1, 2 ) as $i ) {
+		$v     = $c[ $i ] / 255;
+		$l[ $i ] = $v <= 0.04045 ? $v / 12.92 : pow( ( $v + 0.055 ) / 1.055, 2.4 );
+	}
+	return 0.2126 * $l[0] + 0.7152 * $l[1] + 0.0722 * $l[2];
+}
+
+// The lowest contrast of opaque text over a translucent background laid over any picture: the
+// background over white and over black are the lightest and the darkest it can look, and
+// text between the two has a backdrop somewhere that matches it (ratio 1).
+function worst_contrast( $text, $background ) {
+	$text_l = luminance( $text );
+	$ratios = array();
+	$sides  = array();
+	foreach ( array( 255, 0 ) as $backdrop ) {
+		$seen = array();
+		foreach ( array( 0, 1, 2 ) as $i ) {
+			$seen[ $i ] = $background[ $i ] * $background[3] + $backdrop * ( 1 - $background[3] );
+		}
+		$seen_l   = luminance( $seen );
+		$ratios[] = ( max( $text_l, $seen_l ) + 0.05 ) / ( min( $text_l, $seen_l ) + 0.05 );
+		$sides[]  = $seen_l > $text_l;
+	}
+	return $sides[0] === $sides[1] ? min( $ratios ) : 1.0;
+}
+
 function probe( $file, $attribute ) {
 	$dom = file_get_contents( $file );
 	if ( ! preg_match( '/ ' . preg_quote( $attribute, '/' ) . '="([^"]*)"/', $dom, $m ) ) {
@@ -58,11 +100,51 @@ function designed_boxes( $m, $design, $page ) {
 		} else {
 			check( $m[ $name ]['height'] > 60, "$page: $name grows with its content, but is " . $m[ $name ]['height'] . ' high' );
 		}
-		near( $m[ $name ]['opacity'], $design['opacity'], "$page: $name opacity", 0.001 );
+		// The opacity is the background's alone: the block, its border and its text are opaque.
+		check( 1.0 === (float) $m[ $name ]['opacity'], "$page: $name is translucent as a whole, opacity " . $m[ $name ]['opacity'] );
+		$background = css_color( $m[ $name ]['background'] );
+		$expected   = hex_color( $design['blockColor'] );
+		check(
+			null !== $background && array_slice( $background, 0, 3 ) === array_slice( $expected, 0, 3 ) && abs( $background[3] - $design['opacity'] ) <= 0.001,
+			"$page: $name background is " . $m[ $name ]['background'] . ', expected ' . $design['blockColor'] . ' at ' . $design['opacity']
+		);
+		check( css_color( $m[ $name ]['borderColor'] ) === hex_color( $design['borderColor'] ), "$page: $name border colour is " . $m[ $name ]['borderColor'] );
 		check( $m[ $name ]['borderStyle'] === $design['borderStyle'], "$page: $name border is " . $m[ $name ]['borderStyle'] );
 	}
+	designed_letters( $m, $design, $page );
 	check( strpos( $m['body']['image'], '/wp-content/themes/' . $design['slug'] . '/assets/images/1image_fnd.jpg' ) !== false, "$page: body background is " . $m['body']['image'] );
 	check( 'repeat-y' === $m['body']['repeat'], "$page: the strip repeats as " . $m['body']['repeat'] );
+}
+
+// Every text of the blocks opaque, in the design's colour, stack and size, and readable over
+// the block's background whatever the picture below it. `$needed` names the texts the page
+// must have.
+function designed_letters( $m, $design, $page ) {
+	$needed = array( 'post text', 'post date', 'profile text', 'profile link', 'profile heading' );
+	if ( 'single post' === $page ) {
+		$needed[] = 'comment';
+	}
+	foreach ( $needed as $what ) {
+		$letters = isset( $m['letters'][ $what ] ) ? $m['letters'][ $what ] : null;
+		if ( null === $letters ) {
+			check( false, "$page: no $what in the blocks" );
+			continue;
+		}
+		$block = 0 === strpos( $what, 'profile' ) ? 'perfil' : 'posts';
+		$color = css_color( $letters['color'] );
+		$want  = hex_color( 'profile link' === $what ? $design['linkColor'] : $design['textColor'] );
+		check( $color === $want, "$page: $what is " . $letters['color'] . ', expected an opaque ' . json_encode( $want ) );
+		check( 1.0 === (float) $letters['opacity'], "$page: $what has opacity " . $letters['opacity'] );
+		check( $letters['family'] === $design['fontFamily'], "$page: $what is set in " . $letters['family'] );
+		if ( 'profile heading' !== $what ) {
+			check( $letters['size'] === $design['textSize'] . 'px', "$page: $what is " . $letters['size'] . ', not the design\'s ' . $design['textSize'] . 'px' );
+		}
+		$background = empty( $m[ $block ] ) ? null : css_color( $m[ $block ]['background'] );
+		if ( 'profile link' !== $what && null !== $color && null !== $background ) {
+			$ratio = worst_contrast( $color, $background );
+			check( $ratio >= 4.5, sprintf( '%s: %s reads at %.2f:1 over its block at worst, under 4.5:1', $page, $what, $ratio ) );
+		}
+	}
 }
 
 function has_sample_post( $m, $page ) {

@@ -87,6 +87,7 @@ wait_for() { # SECONDS COMMAND...: retries the command until it succeeds
 }
 
 # ---- the design: pagimar-cli on a layout picture, as a person would export it ----
+# A dark one: light text on dark blocks that let the picture through, in the serif stack.
 title="Meu Blog"
 slug=pagimar-meu-blog
 tagline="Um blog desenhado no Pagimar"
@@ -95,15 +96,18 @@ cp "$here/layout.jpg" "$work/design/layout.jpg"
 "$cli" --set titulopag="$title" --set comfundo=1 --set TextSize=14 --set LinkSub=1 \
   --set Infin_Mens=0 --set AltMens=250 --set LarMens=400 --set HorMen=20 --set VerMen=320 \
   --set Infin_Perfil=1 --set LarPerfil=200 --set HorPerfil=560 --set VerPerfil=150 \
-  --set Opaco=70 --set BordaTipo=3 --set BorderHex='#336699' --set TextHex='#222222' \
-  --set LinkHex='#CC0000' --set BackgroundHex='#F0E0D0' \
+  --set Opaco=70 --set BordaTipo=3 --set BorderHex='#336699' --set TextHex='#EEEEEE' \
+  --set LinkHex='#FFCC66' --set BackgroundHex='#14202A' --set BlockHex='#202020' \
+  --set TextFont=serifa \
   --export wordpress="$work/design/tema.zip" "$work/design/layout.jpg" >"$work/cli.log" 2>&1 ||
   fail "pagimar-cli could not export the theme"
 cat >"$work/design.json" <<EOF
 {"slug": "$slug", "tagline": "$tagline", "picture": {"width": 800, "height": 500},
  "posts": {"left": 20, "top": 320, "width": 400, "height": 250},
  "perfil": {"left": 560, "top": 150, "width": 200},
- "opacity": 0.7, "borderStyle": "solid"}
+ "opacity": 0.7, "borderStyle": "solid", "borderColor": "#336699", "blockColor": "#202020",
+ "textColor": "#EEEEEE", "linkColor": "#FFCC66", "textSize": 14,
+ "fontFamily": "Georgia, \"Times New Roman\", Times, serif"}
 EOF
 
 # ---- MariaDB: its own data folder and socket, no network at all ----
