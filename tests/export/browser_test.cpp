@@ -8,6 +8,7 @@
 #include "export_fixture.h"
 #include "settings/text_fonts.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>

@@ -5,9 +5,13 @@
 # theme zip through WordPress's own theme installer and activates it, and checks:
 #   - the front page and the sample post answer 200, and WordPress's debug log has nothing
 #     from the theme (no PHP warning, notice or deprecation, no misuse of a WordPress call);
-#   - in headless Chromium at 1000 pixels the blocks sit on their designed pixels at the
-#     designed opacity, the sample post is in the posts block, the title picture is at 0,0
-#     and the page's background is the strip repeated down;
+#   - in headless Chromium at 1000 pixels the blocks sit on their designed pixels, their
+#     background the block colour at the designed opacity and nothing else of them
+#     translucent; every text of the blocks (the post, its date and comment, the profile) is
+#     opaque, in the design's colour and font stack, at "Tamanho do Texto", and reads at 4.5:1
+#     or better over its block whatever the picture below (the design is a dark one); the
+#     sample post is in the posts block, the title picture is at 0,0 and the page's
+#     background is the strip repeated down;
 #   - at 390 pixels nothing scrolls sideways and the blocks follow the picture;
 #   - WordPress's block library, as the site editor uses it, takes every block of the
 #     templates, parts and pattern as valid.
