@@ -40,7 +40,8 @@ TColor BestCandidate(std::span<const TColor> candidates, std::span<const double>
 }
 
 std::optional<TColor> SuggestTextColor(const Bitmap& composed, const TLayoutSettings& settings,
-                                       const TStyleState& style, const ContrastReport& report) {
+                                       const TStyleState& style, const ContrastReport& report,
+                                       PageKind page) {
     double best = WorseText(report);
     std::vector<TColor> tried = {report.posts.suggestedText};
     if (report.perfil.suggestedText != tried.front()) {
@@ -53,7 +54,7 @@ std::optional<TColor> SuggestTextColor(const Bitmap& composed, const TLayoutSett
         if (trial.TextHex == style.TextHex) {
             continue;
         }
-        const double worse = WorseText(MeasureContrast(composed, settings, trial));
+        const double worse = WorseText(MeasureContrast(composed, settings, trial, page));
         if (worse > best) {
             best = worse;
             suggestion = candidate;

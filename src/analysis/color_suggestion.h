@@ -23,14 +23,16 @@ struct TStyleState;
 [[nodiscard]] TColor BestCandidate(std::span<const TColor> candidates,
                                    std::span<const double> worst);
 
-// The one colour "Sugerir cor" offers: each block's own suggestion is tried as the text
-// colour over both blocks, and the one whose worse block reads best wins, but only when that
-// block reads better than with the text colour of `style` (ratios as the report rounds them).
-// Nothing when no suggestion does better. `report` is MeasureContrast(composed, settings,
-// style). Throws std::invalid_argument as MeasureContrast does.
-[[nodiscard]] std::optional<TColor> SuggestTextColor(const Bitmap& composed,
-                                                     const TLayoutSettings& settings,
-                                                     const TStyleState& style,
-                                                     const ContrastReport& report);
+// The one colour "Sugerir cor" offers for `page`: each block's own suggestion is tried as the
+// text colour over both blocks on that page, and the one whose worse block reads best wins,
+// but only when that block reads better than with the text colour of `style` (ratios as the
+// report rounds them). Nothing when no suggestion does better. `report` is
+// MeasureContrast(composed, settings, style, page). On the classic page the text fades with
+// its white block, so black is the only colour ever offered; on the modern pages the opaque
+// text over the blocks' colour may be offered any candidate, white for a dark block.
+// Throws std::invalid_argument as MeasureContrast does.
+[[nodiscard]] std::optional<TColor>
+SuggestTextColor(const Bitmap& composed, const TLayoutSettings& settings, const TStyleState& style,
+                 const ContrastReport& report, PageKind page = PageKind::kClassic);
 
 } // namespace pagimar

@@ -192,8 +192,8 @@ int BucketOf(double ratio) {
     return std::clamp(static_cast<int>((ratio - 1.0) * kPerUnit), 0, kBuckets - 1);
 }
 
-// The colours shown over one block, all at the block's opacity: its white background, the
-// three text colours summarised, and the candidates for the suggestion.
+// The colours shown over one block: its background, the three text colours summarised, and
+// the candidates for the suggestion, each at the opacity the page shows it with.
 struct BlockColors {
     BlendLuminance background;
     std::array<BlendLuminance, 3> summarised; // text, link, visited
@@ -314,6 +314,63 @@ BlockContrast MeasureBlock(const AreaValues& values, const BlockColors& colors,
     return block;
 }
 
+// The colours a kind of page shows over its blocks at block opacity `a`. The classic page
+// shows a white block and its text both at `a`; the modern pages show the blocks' colour at
+// `a` and the text opaque over it. Reads the colour texts in the order the errors name them.
+BlockColors ColorsOn(PageKind page, const TStyleState& style, double a,
+                     std::span<const TColor> candidates) {
+    const bool classic = page == PageKind::kClassic;
+    const double textOpacity = classic ? a : 1.0;
+    std::array<BlendLuminance, 3> summarised{
+        BlendLuminance(ReadColor(style.TextHex, "TextHex"), textOpacity),
+        BlendLuminance(ReadColor(style.LinkHex, "LinkHex"), textOpacity),
+        BlendLuminance(ReadColor(style.VisitedHex, "VisitedHex"), textOpacity)};
+    const TColor block = classic ? RgbColor(255, 255, 255) : ReadColor(style.BlockHex, "BlockHex");
+    BlockColors colors{BlendLuminance(block, a), summarised, {}};
+    colors.candidates.reserve(candidates.size());
+    for (TColor c : candidates) {
+        colors.candidates.emplace_back(c, textOpacity);
+    }
+    return colors;
+}
+
+// Measures both blocks on each of `pages`: the candidates and each block's area values are
+// gathered once and shared by every page.
+template <std::size_t N>
+std::array<ContrastReport, N> MeasurePages(const Bitmap& composed, const TLayoutSettings& settings,
+                                           const TStyleState& style,
+                                           const std::array<PageKind, N>& pages) {
+    const TColor pageBackground = ReadColor(style.BackgroundHex, "BackgroundHex");
+    const double a = std::clamp(settings.Opaco, 0, 100) / 100.0;
+
+    const std::vector<TColor> candidates = TextColorCandidates(composed);
+    // Both blocks have the same opacity, so on one page they share the colour tables.
+    std::vector<BlockColors> colors;
+    colors.reserve(N);
+    for (PageKind page : pages) {
+        colors.push_back(ColorsOn(page, style, a, candidates));
+    }
+
+    const bool largeText = IsLargeText(settings.TextSize, false);
+    std::array<ContrastReport, N> reports;
+    AreaValues values;
+    values.Collect(composed,
+                   ClipBlock(composed, settings.HorMen, settings.VerMen, settings.LarMens,
+                             settings.AltMens, settings.Infin_Mens),
+                   pageBackground);
+    for (std::size_t i = 0; i < N; ++i) {
+        reports[i].posts = MeasureBlock(values, colors[i], candidates, largeText);
+    }
+    values.Collect(composed,
+                   ClipBlock(composed, settings.HorPerfil, settings.VerPerfil, settings.LarPerfil,
+                             settings.AltPerfil, settings.Infin_Perfil),
+                   pageBackground);
+    for (std::size_t i = 0; i < N; ++i) {
+        reports[i].perfil = MeasureBlock(values, colors[i], candidates, largeText);
+    }
+    return reports;
+}
+
 void AppendRatio(std::string& out, double ratio) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, RoundToHundredths(ratio),
@@ -374,35 +431,16 @@ double ContrastRatio(double luminanceA, double luminanceB) {
 }
 
 ContrastReport MeasureContrast(const Bitmap& composed, const TLayoutSettings& settings,
-                               const TStyleState& style) {
-    const TColor pageBackground = ReadColor(style.BackgroundHex, "BackgroundHex");
-    const double a = std::clamp(settings.Opaco, 0, 100) / 100.0;
+                               const TStyleState& style, PageKind page) {
+    return MeasurePages(composed, settings, style, std::array{page})[0];
+}
 
-    const std::vector<TColor> candidates = TextColorCandidates(composed);
-    // Both blocks have the same opacity, so they share the colour tables.
-    BlockColors colors{BlendLuminance(RgbColor(255, 255, 255), a),
-                       {BlendLuminance(ReadColor(style.TextHex, "TextHex"), a),
-                        BlendLuminance(ReadColor(style.LinkHex, "LinkHex"), a),
-                        BlendLuminance(ReadColor(style.VisitedHex, "VisitedHex"), a)},
-                       {}};
-    for (TColor c : candidates) {
-        colors.candidates.emplace_back(c, a);
-    }
-
-    const bool largeText = IsLargeText(settings.TextSize, false);
-    ContrastReport report;
-    AreaValues values;
-    values.Collect(composed,
-                   ClipBlock(composed, settings.HorMen, settings.VerMen, settings.LarMens,
-                             settings.AltMens, settings.Infin_Mens),
-                   pageBackground);
-    report.posts = MeasureBlock(values, colors, candidates, largeText);
-    values.Collect(composed,
-                   ClipBlock(composed, settings.HorPerfil, settings.VerPerfil, settings.LarPerfil,
-                             settings.AltPerfil, settings.Infin_Perfil),
-                   pageBackground);
-    report.perfil = MeasureBlock(values, colors, candidates, largeText);
-    return report;
+PageContrastReport MeasureContrastOnBothPages(const Bitmap& composed,
+                                              const TLayoutSettings& settings,
+                                              const TStyleState& style) {
+    const auto [classic, modern] =
+        MeasurePages(composed, settings, style, std::array{PageKind::kClassic, PageKind::kModern});
+    return {classic, modern};
 }
 
 std::string ContrastReportJson(const ContrastReport& report) {
@@ -410,6 +448,16 @@ std::string ContrastReportJson(const ContrastReport& report) {
     AppendBlock(out, "posts", report.posts);
     out += ", ";
     AppendBlock(out, "perfil", report.perfil);
+    out += '}';
+    return out;
+}
+
+std::string ContrastReportJson(const PageContrastReport& report) {
+    std::string out = ContrastReportJson(report.classic);
+    // The classic object stays as it is, its closing brace now after the modern one.
+    out.pop_back();
+    out += ", \"modern\": ";
+    out += ContrastReportJson(report.modern);
     out += '}';
     return out;
 }

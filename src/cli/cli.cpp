@@ -51,7 +51,9 @@ const char* const kHelpAfterKinds =
     R"(  --service NAME     Blig, Blogger, Theblog, Uol or Weblogger (any letter case)
   --check            write nothing; print the contrast of each block's text, link and
                      visited colors over the picture (WCAG 2 ratios, worst pixel and
-                     median) and a suggested text color, as one JSON object
+                     median) and a suggested text color, as one JSON object; the same
+                     for the modern exports (opaque text over BlockHex at Opaco) under
+                     "modern"
   --help             show this text
 
 Exit status: 0 on success, 1 when the run fails, 2 for a bad command line.
@@ -115,8 +117,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         // The contrast of the design, measured on its picture composed in memory.
         try {
             LoadedPicture loaded = LoadPictureChecked(picture);
-            out << ContrastReportJson(
-                       CheckContrast(loaded.picture, effective.settings, effective.style))
+            out << ContrastReportJson(CheckContrastOnBothPages(loaded.picture, effective.settings,
+                                                               effective.style))
                 << "\n";
             return kExitOk;
         } catch (const InvalidPicture& e) {

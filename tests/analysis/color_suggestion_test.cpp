@@ -1,6 +1,7 @@
 // The text colour "Sugerir cor" offers and the one --check prints for each block: the
-// candidates, how equals are settled, when nothing is offered, and that the window's one
-// colour is always a block's own suggestion.
+// candidates, how equals are settled, when nothing is offered, that the window's one colour
+// is always a block's own suggestion, and on the modern pages a colour that reads over the
+// blocks' colour where the classic page can only offer black.
 
 #include "analysis/color_suggestion.h"
 #include "analysis/contrast.h"
@@ -8,7 +9,9 @@
 #include "picture/bitmap.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
+#include "settings/value_text.h"
 #include "test_support.h"
+#include "wcag_by_hand.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -130,38 +133,118 @@ TEST(SuggestTextColor, OffersABetterColourOrNothing) {
     }
 }
 
-// Over any picture and design: what the window offers is a block's own suggestion as --check
-// prints it, it makes the worse block read better, and once taken nothing more is offered.
+// Over any picture and design, on either kind of page: what the window offers is a block's own
+// suggestion as --check prints it, it makes the worse block read better, and once taken
+// nothing more is offered.
 TEST(SuggestTextColor, IsABlocksOwnSuggestionAndSettlesOnceTaken) {
-    std::mt19937 rng(23);
-    std::uniform_int_distribution<int> byte(0, 255);
-    std::uniform_int_distribution<int> opacity(3, 10);
-    int offeredCount = 0;
-    for (int trial = 0; trial < 30; ++trial) {
-        SCOPED_TRACE("trial " + std::to_string(trial));
-        Bitmap picture(60, 40);
-        for (int i = 0; i < 60 * 40 * 3; ++i) {
-            picture.Data()[i] = static_cast<std::uint8_t>(byte(rng));
+    for (const PageKind page : {PageKind::kClassic, PageKind::kModern}) {
+        SCOPED_TRACE(page == PageKind::kClassic ? "classic page" : "modern page");
+        std::mt19937 rng(23);
+        std::uniform_int_distribution<int> byte(0, 255);
+        std::uniform_int_distribution<int> opacity(3, 10);
+        int offeredCount = 0;
+        for (int trial = 0; trial < 30; ++trial) {
+            SCOPED_TRACE("trial " + std::to_string(trial));
+            Bitmap picture(60, 40);
+            for (int i = 0; i < 60 * 40 * 3; ++i) {
+                picture.Data()[i] = static_cast<std::uint8_t>(byte(rng));
+            }
+            FillRect(picture, 0, 0, 30, 40, RgbColor(byte(rng), byte(rng), byte(rng)));
+            const TLayoutSettings settings = BlocksOverHalves(10 * opacity(rng));
+            TStyleState style = WithText(Hex(RgbColor(byte(rng), byte(rng), byte(rng))));
+            style.BlockHex = Hex(RgbColor(byte(rng), byte(rng), byte(rng)));
+            const ContrastReport report = MeasureContrast(picture, settings, style, page);
+            const std::optional<TColor> offered =
+                SuggestTextColor(picture, settings, style, report, page);
+            if (!offered) {
+                continue;
+            }
+            ++offeredCount;
+            EXPECT_TRUE(*offered == report.posts.suggestedText ||
+                        *offered == report.perfil.suggestedText)
+                << Hex(*offered);
+            TStyleState taken = style;
+            taken.TextHex = Hex(*offered);
+            const ContrastReport after = MeasureContrast(picture, settings, taken, page);
+            EXPECT_GT(std::min(after.posts.text.worst, after.perfil.text.worst),
+                      std::min(report.posts.text.worst, report.perfil.text.worst));
+            EXPECT_EQ(Shown(SuggestTextColor(picture, settings, taken, after, page)), "nothing");
         }
-        FillRect(picture, 0, 0, 30, 40, RgbColor(byte(rng), byte(rng), byte(rng)));
-        const TLayoutSettings settings = BlocksOverHalves(10 * opacity(rng));
-        const TStyleState style = WithText(Hex(RgbColor(byte(rng), byte(rng), byte(rng))));
-        const ContrastReport report = MeasureContrast(picture, settings, style);
-        const std::optional<TColor> offered = SuggestTextColor(picture, settings, style, report);
-        if (!offered) {
-            continue;
-        }
-        ++offeredCount;
-        EXPECT_TRUE(*offered == report.posts.suggestedText ||
-                    *offered == report.perfil.suggestedText)
-            << Hex(*offered);
-        const TStyleState taken = WithText(Hex(*offered));
-        const ContrastReport after = MeasureContrast(picture, settings, taken);
-        EXPECT_GT(std::min(after.posts.text.worst, after.perfil.text.worst),
-                  std::min(report.posts.text.worst, report.perfil.text.worst));
-        EXPECT_EQ(Shown(SuggestTextColor(picture, settings, taken, after)), "nothing");
+        EXPECT_GT(offeredCount, 0) << "no trial was offered a colour: the test proves nothing";
     }
-    EXPECT_GT(offeredCount, 0) << "no trial was offered a colour: the test proves nothing";
+}
+
+// On a modern page the text stands opaque over the blocks' colour, so what reads best depends
+// on how that colour shows over the picture: white where a dark block shows dark, black where
+// the same block, faint over a light picture, shows light grey. The classic page of the same
+// designs, whose text fades with a white block, has only black to offer. The colours offered
+// are checked against WCAG 2 worked out by hand over each block's flat half.
+TEST(SuggestTextColor, ModernPagesOfferWhatReadsOverTheBlocksColour) {
+    const TColor white = RgbColor(255, 255, 255);
+    const TColor black = RgbColor(0, 0, 0);
+    const TColor navy = RgbColor(10, 20, 90);
+    const struct {
+        const char* name;
+        TColor left;  // under the posts block
+        TColor right; // under the profile block
+        int opacity;
+        const char* block;
+        const char* text;
+        TColor posts;
+        TColor perfil;
+        std::optional<TColor> offered;
+    } cases[] = {
+        {"dark block, faint, over a dark picture", navy, black, 30, "#202020", "#000000", white,
+         white, white},
+        {"dark block, nearly opaque, over a light picture", white, white, 90, "#202020", "#000000",
+         white, white, white},
+        {"dark block, faint, over a light picture", white, white, 30, "#202020", "#EEEEEE", black,
+         black, black},
+        // Black reads on the left only, white on both: white is the better of the two.
+        {"dark block, half seen, over light and dark halves", white, black, 50, "#202020",
+         "#000000", black, white, white},
+        {"white block over a dark picture", navy, black, 80, "#FFFFFF", "#FFFFFF", black, black,
+         black},
+        {"white text already over a dark block", navy, black, 90, "#202020", "#FFFFFF", white,
+         white, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap picture = TwoHalves(c.left, c.right);
+        const TLayoutSettings settings = BlocksOverHalves(c.opacity);
+        TStyleState style = WithText(c.text);
+        style.BlockHex = c.block;
+
+        const ContrastReport modern = MeasureContrast(picture, settings, style, PageKind::kModern);
+        EXPECT_EQ(Hex(modern.posts.suggestedText), Hex(c.posts));
+        EXPECT_EQ(Hex(modern.perfil.suggestedText), Hex(c.perfil));
+        const std::optional<TColor> offered =
+            SuggestTextColor(picture, settings, style, modern, PageKind::kModern);
+        EXPECT_EQ(Shown(offered), Shown(c.offered));
+
+        // By hand: the colour a block is given reads over it at least as well as black or white,
+        // and one offered makes the worse block read better than the text does now.
+        const double a = c.opacity / 100.0;
+        const TColor blockColour = *ReadColorText(c.block);
+        const auto over = [&](TColor colour, TColor picturePart) {
+            return test::ModernRatioByHand(colour, blockColour, a, picturePart);
+        };
+        for (const auto& [given, part] : {std::pair{c.posts, c.left}, {c.perfil, c.right}}) {
+            EXPECT_GE(over(given, part), std::max(over(black, part), over(white, part)));
+        }
+        if (offered) {
+            const TColor now = *ReadColorText(c.text);
+            EXPECT_GT(std::min(over(*offered, c.left), over(*offered, c.right)),
+                      std::min(over(now, c.left), over(now, c.right)));
+        }
+
+        // The classic page of the same design: black for both blocks, offered unless taken.
+        const ContrastReport classic = MeasureContrast(picture, settings, style);
+        EXPECT_EQ(Hex(classic.posts.suggestedText), Hex(black));
+        EXPECT_EQ(Hex(classic.perfil.suggestedText), Hex(black));
+        EXPECT_EQ(Shown(SuggestTextColor(picture, settings, style, classic)),
+                  std::string(c.text) == "#000000" ? "nothing" : Hex(black));
+    }
 }
 
 } // namespace

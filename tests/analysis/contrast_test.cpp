@@ -1,5 +1,6 @@
 // Contrast of the blocks' text over the composed picture: the arithmetic against published
-// ratios, the measured area, the median over many pixels, the suggestion, thresholds, JSON.
+// ratios, the measured area, the median over many pixels, the suggestion, thresholds, JSON;
+// the modern pages (opaque text over the blocks' colour) against WCAG 2 worked out by hand.
 
 #include "analysis/contrast.h"
 #include "analysis/palette.h"
@@ -7,6 +8,7 @@
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
 #include "test_support.h"
+#include "wcag_by_hand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -365,6 +367,130 @@ TEST(ContrastReport, RefusesMalformedColorTexts) {
         EXPECT_THROW(MeasureContrast(picture, s, style), std::invalid_argument);
     }
     EXPECT_NO_THROW(MeasureContrast(picture, s, TextColors("#abcdef")));
+}
+
+// A dark design on a modern page: the block #202020 laid at the block's opacity over the
+// picture and the text, link and visited colours opaque over it. The expected ratios are
+// worked out by hand for each half of a picture whose left and right halves may differ; the
+// block covers the whole picture, so the median is the mean of the two halves.
+TEST(ContrastModernPage, DarkDesignMatchesWcagByHand) {
+    const TColor block = RgbColor(0x20, 0x20, 0x20);
+    const TColor text = RgbColor(0xEE, 0xEE, 0xEE);
+    const TColor link = RgbColor(0x80, 0xB0, 0xFF);
+    const TColor visited = RgbColor(0xC8, 0xA0, 0xFF);
+    const TColor light = RgbColor(0xF0, 0xF0, 0xF0);
+    const TColor dark = RgbColor(0x10, 0x18, 0x20);
+    const struct {
+        const char* name;
+        TColor left;
+        TColor right;
+        int opacity;
+    } cases[] = {
+        // A faint dark block over a light picture shows light grey: the light text fails.
+        {"light picture, opacity 30", light, light, 30},
+        {"light picture, opacity 60", light, light, 60},
+        {"light picture, opacity 80", light, light, 80},
+        {"light picture, opaque block", light, light, 100},
+        {"dark picture, opacity 30", dark, dark, 30},
+        {"dark picture, opacity 60", dark, dark, 60},
+        {"dark picture, opaque block", dark, dark, 100},
+        {"light left, dark right, opacity 50", light, dark, 50},
+        {"white left, black right, opacity 90", RgbColor(255, 255, 255), RgbColor(0, 0, 0), 90},
+    };
+    TStyleState style = TextColors("#EEEEEE", "#80B0FF", "#C8A0FF");
+    style.BlockHex = "#202020";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap picture = Flat(10, 4, c.left);
+        FillRect(picture, 5, 0, 10, 4, c.right);
+        const BlockContrast measured =
+            MeasureContrast(picture, PostsAt(0, 0, 10, 4, c.opacity), style, PageKind::kModern)
+                .posts;
+        const double a = c.opacity / 100.0;
+        const std::pair<RatioSummary, TColor> colours[] = {
+            {measured.text, text}, {measured.link, link}, {measured.visited, visited}};
+        for (const auto& [summary, colour] : colours) {
+            const double overLeft = test::ModernRatioByHand(colour, block, a, c.left);
+            const double overRight = test::ModernRatioByHand(colour, block, a, c.right);
+            EXPECT_NEAR(summary.worst, std::min(overLeft, overRight), test::kRoundingSlack)
+                << Hex(colour);
+            EXPECT_NEAR(summary.median, (overLeft + overRight) / 2, test::kRoundingSlack)
+                << Hex(colour);
+        }
+    }
+}
+
+// Both pages measured at once give what each gives alone, and the pages differ where they
+// should: the classic page ignores the blocks' colour, the modern one follows it.
+TEST(ContrastModernPage, BothPagesAtOnceMatchEachAlone) {
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> byte(0, 255), opacity(3, 10);
+    for (int trial = 0; trial < 10; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const Bitmap picture = RandomPicture(rng, 40, 30);
+        TLayoutSettings s = PostsAt(2, 3, 20, 20, 10 * opacity(rng));
+        s.HorPerfil = 22;
+        s.VerPerfil = 0;
+        s.LarPerfil = 18;
+        s.Infin_Perfil = true;
+        TStyleState style = TextColors(Hex(RgbColor(byte(rng), byte(rng), byte(rng))));
+        const TColor block = RgbColor(byte(rng), byte(rng), byte(rng));
+        style.BlockHex = Hex(block);
+        const PageContrastReport both = MeasureContrastOnBothPages(picture, s, style);
+        const std::pair<ContrastReport, ContrastReport> pairs[] = {
+            {both.classic, MeasureContrast(picture, s, style)},
+            {both.modern, MeasureContrast(picture, s, style, PageKind::kModern)}};
+        for (const auto& [together, alone] : pairs) {
+            EXPECT_EQ(ContrastReportJson(together), ContrastReportJson(alone));
+        }
+        TStyleState otherBlock = style;
+        // Far from the block's colour, so the modern ratios move by more than the rounding.
+        otherBlock.BlockHex =
+            RedOf(block) + GreenOf(block) + BlueOf(block) > 382 ? "#000000" : "#FFFFFF";
+        const PageContrastReport changed = MeasureContrastOnBothPages(picture, s, otherBlock);
+        EXPECT_EQ(ContrastReportJson(changed.classic), ContrastReportJson(both.classic));
+        EXPECT_NE(ContrastReportJson(changed.modern), ContrastReportJson(both.modern));
+    }
+}
+
+TEST(ContrastModernPage, ReadsTheBlocksColourOnlyThere) {
+    const Bitmap picture = Flat(4, 4, RgbColor(255, 255, 255));
+    const TLayoutSettings s = PostsAt(0, 0, 4, 4, 80);
+    for (const char* text : {"#12345", "#GG0000", "", "white"}) {
+        SCOPED_TRACE(text);
+        TStyleState style;
+        style.BlockHex = text;
+        EXPECT_NO_THROW(MeasureContrast(picture, s, style));
+        EXPECT_THROW(MeasureContrast(picture, s, style, PageKind::kModern), std::invalid_argument);
+        EXPECT_THROW(MeasureContrastOnBothPages(picture, s, style), std::invalid_argument);
+    }
+    // The colours both pages read are refused on the modern page too.
+    EXPECT_THROW(MeasureContrast(picture, s, TextColors("#1234"), PageKind::kModern),
+                 std::invalid_argument);
+}
+
+TEST(ContrastReportJson, ModernObjectAfterTheClassicKeys) {
+    ContrastReport classic;
+    classic.posts.text = {1.09, 1.1};
+    classic.posts.suggestedText = RgbColor(0, 0, 0);
+    classic.perfil.link = {2.5, 3.456};
+    ContrastReport modern;
+    modern.posts.text = {14.04, 15.987};
+    modern.posts.suggestedText = RgbColor(255, 255, 255);
+    modern.perfil.visited = {7.7, 8.0};
+    modern.perfil.suggestedText = RgbColor(0x12, 0xAB, 0x05);
+    const std::string classicJson = ContrastReportJson(classic);
+    EXPECT_EQ(ContrastReportJson(PageContrastReport{classic, modern}),
+              classicJson.substr(0, classicJson.size() - 1) +
+                  ", \"modern\": "
+                  "{\"posts\": {\"text\": {\"worst\": 14.04, \"median\": 15.99}, "
+                  "\"link\": {\"worst\": 1.00, \"median\": 1.00}, "
+                  "\"visited\": {\"worst\": 1.00, \"median\": 1.00}, "
+                  "\"suggested_text\": \"#FFFFFF\"}, "
+                  "\"perfil\": {\"text\": {\"worst\": 1.00, \"median\": 1.00}, "
+                  "\"link\": {\"worst\": 1.00, \"median\": 1.00}, "
+                  "\"visited\": {\"worst\": 7.70, \"median\": 8.00}, "
+                  "\"suggested_text\": \"#12AB05\"}}}");
 }
 
 } // namespace
