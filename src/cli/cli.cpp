@@ -6,6 +6,7 @@
 #include "design/design_file.h"
 #include "picture/codec/picture_loader.h"
 #include "workflow/contrast_check.h"
+#include "workflow/layout_warnings.h"
 #include "workflow/output_kinds.h"
 #include "workflow/program.h"
 #include "workflow/service_table.h"
@@ -166,6 +167,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return fail();
     }
     collectWritten();
+    // What would look wrong once published is told; the run still succeeds.
+    for (const std::string& warning :
+         LayoutWarnings(effective.settings, effective.style, program.WorkingPicture().Width(),
+                        program.WorkingPicture().Height())) {
+        shell.ShowWarning(warning);
+    }
     for (const ExportRequest& request : options.exports) {
         if (!program.ExportDesign(request.kind, request.path)) {
             return fail();

@@ -98,6 +98,10 @@ std::string IncompletePictureMessage(const std::filesystem::path& file) {
            " parece estar incompleto; a parte que falta aparece cinza.";
 }
 
+std::string AnimatedPictureMessage(const std::filesystem::path& file) {
+    return "O arquivo " + Quoted(file) + " é uma animação: só o primeiro quadro é usado.";
+}
+
 std::string PictureIsOutputMessage(const std::filesystem::path& picture,
                                    const std::filesystem::path& outputName) {
     return "O arquivo " + Quoted(picture) + " é o arquivo " + Quoted(outputName) +

@@ -28,6 +28,8 @@ std::string MessageForException(const std::exception_ptr& error);
 
 // The warning for a JPEG that decoded only in part.
 std::string IncompletePictureMessage(const std::filesystem::path& file);
+// A layout picture that is an animation (a GIF of several frames).
+std::string AnimatedPictureMessage(const std::filesystem::path& file);
 
 // A picture that is one of the files the program writes beside it.
 std::string PictureIsOutputMessage(const std::filesystem::path& picture,

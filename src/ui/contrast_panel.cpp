@@ -96,12 +96,13 @@ void YieldToTheView() {
 } // namespace
 
 ContrastFindings MeasureComposedPicture(const ComposedPicture& composed,
-                                        const TLayoutSettings& settings, const TStyleState& style) {
+                                        const TLayoutSettings& settings, const TStyleState& style,
+                                        PageKind page) {
     ContrastFindings findings;
     try {
         const Bitmap& picture = composed.Shown();
-        findings.report = MeasureContrast(picture, settings, style);
-        findings.suggestion = SuggestTextColor(picture, settings, style, findings.report);
+        findings.report = MeasureContrast(picture, settings, style, page);
+        findings.suggestion = SuggestTextColor(picture, settings, style, findings.report, page);
     } catch (...) {
         findings = ContrastFindings{};
         findings.error = MessageForException(std::current_exception());
@@ -145,20 +146,21 @@ ContrastPanel::~ContrastPanel() {
 }
 
 void ContrastPanel::Measure(std::shared_ptr<const ComposedPicture> composed,
-                            const TLayoutSettings& settings, const TStyleState& style) {
+                            const TLayoutSettings& settings, const TStyleState& style,
+                            PageKind page) {
     if (!composed) {
         return;
     }
-    worker_.Request([this, request = Request{std::move(composed), settings,
-                                             style}]() mutable -> LatestRequestWorker::Job {
+    worker_.Request([this, request = Request{std::move(composed), settings, style,
+                                             page}]() mutable -> LatestRequestWorker::Job {
         return [this, request = std::move(request)](
                    std::stop_token stop) -> LatestRequestWorker::Delivery {
             YieldToTheView();
             if (stop.stop_requested()) {
                 return {};
             }
-            ContrastFindings findings =
-                MeasureComposedPicture(*request.composed, request.settings, request.style);
+            ContrastFindings findings = MeasureComposedPicture(*request.composed, request.settings,
+                                                               request.style, request.page);
             return [this, found = std::move(findings)] {
                 ShowFindings(found);
                 emit measured();

@@ -25,9 +25,11 @@ struct ContrastFindings {
     std::string error; // set when the picture could not be decoded
 };
 
-// Measures both blocks' text for this design over the composed picture as a browser shows it.
+// Measures both blocks' text for this design over the composed picture as a browser shows it,
+// as `page` draws the blocks.
 ContrastFindings MeasureComposedPicture(const ComposedPicture& composed,
-                                        const TLayoutSettings& settings, const TStyleState& style);
+                                        const TLayoutSettings& settings, const TStyleState& style,
+                                        PageKind page);
 
 // Badges in the status bar: the contrast of each block's text and links over the composed
 // picture, passing or failing against 4.5:1 (3:1 for large text), and "Sugerir cor". Each
@@ -42,9 +44,9 @@ public:
     explicit ContrastPanel(QWidget* parent = nullptr);
     ~ContrastPanel() override;
 
-    // Measures the composed picture written for this design.
+    // Measures the composed picture written for this design, as `page` draws the blocks.
     void Measure(std::shared_ptr<const ComposedPicture> composed, const TLayoutSettings& settings,
-                 const TStyleState& style);
+                 const TStyleState& style, PageKind page);
     // The last measurement; nothing before the first.
     const std::optional<ContrastFindings>& Findings() const { return findings_; }
     bool Measuring() const { return worker_.Running(); }
@@ -67,6 +69,7 @@ private:
         std::shared_ptr<const ComposedPicture> composed;
         TLayoutSettings settings;
         TStyleState style;
+        PageKind page = PageKind::kClassic;
     };
 
     QLabel* badges_[4] = {};

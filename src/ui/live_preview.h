@@ -57,6 +57,8 @@ public:
     // The design the preview's files on disk were last written for (by a run or by the
     // preview action); nothing when unknown.
     const std::optional<Design>& WrittenDesign() const { return writtenDesign_; }
+    // The page the files were written for.
+    PreviewMode WrittenMode() const { return written_ ? written_->mode : PreviewMode::kClassic; }
     // The composed pictures written with it, kept in memory; null when WrittenDesign is.
     const std::shared_ptr<const ComposedPicture>& WrittenComposed() const {
         return writtenComposed_;

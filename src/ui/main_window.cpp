@@ -7,6 +7,7 @@
 #include "ui/design_document.h"
 #include "ui/design_form.h"
 #include "ui/status_line.h"
+#include "workflow/layout_warnings.h"
 #include "writers/addresses.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
@@ -287,11 +289,44 @@ void TZuzodored::WireLivePreview() {
         }
         *measureDue = false;
         measureLater->stop();
-        contrastPanel_->Measure(livePreview_->WrittenComposed(), written->settings, written->style);
+        // The badges judge the page the view shows.
+        contrastPanel_->Measure(livePreview_->WrittenComposed(), written->settings, written->style,
+                                livePreview_->WrittenMode() == PreviewMode::kModern
+                                    ? PageKind::kModern
+                                    : PageKind::kClassic);
     };
     connect(measureLater, &QTimer::timeout, this, measure);
     connect(webBrowser_, &QWebEngineView::loadFinished, this, measure);
     connect(webBrowser_, &BrowserView::shownInPlace, this, measure);
+    // What would look wrong once published: a title past the picture's edge or over the other
+    // block. Told in the status bar for the design the preview shows.
+    auto* warnings = new QLabel(statusBar());
+    warnings->setObjectName(QStringLiteral("AvisosDoDesenho"));
+    warnings->setStyleSheet(QStringLiteral("QLabel { color: #8A4B00; }"));
+    warnings->hide();
+    statusBar()->addPermanentWidget(warnings);
+    connect(livePreview_, &LivePreview::noPictureShown, warnings, &QLabel::hide);
+    connect(livePreview_, &LivePreview::previewWritten, this, [this, warnings] {
+        const std::optional<Design>& written = livePreview_->WrittenDesign();
+        const Bitmap& picture = program_->WorkingPicture();
+        const std::vector<std::string> found =
+            written ? LayoutWarnings(written->settings, written->style, picture.Width(),
+                                     picture.Height())
+                    : std::vector<std::string>();
+        QStringList texts;
+        for (const std::string& text : found) {
+            texts << QString::fromStdString(text);
+        }
+        warnings->setVisible(!texts.isEmpty());
+        if (texts.isEmpty()) {
+            return;
+        }
+        warnings->setText(
+            QStringLiteral("\u26A0 ") + texts.first() +
+            (texts.size() > 1 ? QStringLiteral(" (e mais %1)").arg(texts.size() - 1) : QString()));
+        warnings->setToolTip(texts.join('\n'));
+        warnings->setAccessibleName(texts.join(' '));
+    });
     connect(livePreview_, &LivePreview::previewWritten, this, [this, measureDue, measureLater] {
         const std::optional<Design>& written = livePreview_->WrittenDesign();
         if (!written) {

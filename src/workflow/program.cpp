@@ -221,6 +221,9 @@ void Program::LoadAndPreview(const std::filesystem::path& file) {
     if (loaded.loaded.incomplete && warnedIncomplete_.insert(ForView(file)).second) {
         shell_.ShowWarning(IncompletePictureMessage(file));
     }
+    if (loaded.loaded.animated && warnedAnimated_.insert(ForView(file)).second) {
+        shell_.ShowWarning(AnimatedPictureMessage(file));
+    }
     shell_.ShowPage(ForView(PreviewPagePath(outputFolder_.string())));
 }
 

@@ -147,6 +147,7 @@ private:
     std::function<void()> beforeAction_;
     std::function<void()> afterAction_;
     std::set<std::filesystem::path> warnedIncomplete_;
+    std::set<std::filesystem::path> warnedAnimated_;
 };
 
 constexpr const char* kNoPictureMessage = "Selecione a imagem do Template";

@@ -20,7 +20,8 @@ using test::TempDir;
 namespace fs = std::filesystem;
 
 fs::path MakePicture(const fs::path& folder) {
-    Bitmap picture(40, 30);
+    // Large enough for the default design's titles, which would otherwise be warned of.
+    Bitmap picture(800, 600);
     const fs::path file = folder / "layout.jpg";
     test::WriteFileBytes(file, EncodeJpeg(picture, 90));
     return file;
@@ -41,6 +42,19 @@ TEST(Cli, ServiceRunWritesPicturesPageAndTemplate) {
     EXPECT_EQ(ReadFileBytes(dir / "preview.html").find("z-index=15"), std::string::npos);
     EXPECT_NE(ReadFileBytes(dir / "preview.html").find("<title>Meu Di\xE1rio</title>"),
               std::string::npos);
+}
+
+// What would look wrong once published is a warning line; the run still succeeds.
+TEST(Cli, LayoutWarningsArePrintedAndTheRunSucceeds) {
+    TempDir dir;
+    Result r = RunCli({"--set", "HorTit=600", "--set",
+                       "titulopag=Diário de uma longa viagem pelo interior",
+                       MakePicture(dir.path()).string()});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(r.err,
+              "pagimar-cli: aviso: O título da página \"Diário de uma longa viagem pelo interior\" "
+              "passa da borda da imagem e fica cortado.\n");
+    EXPECT_TRUE(fs::exists(dir / "preview.html"));
 }
 
 TEST(Cli, WithoutServiceWritesThePreviewWithMarks) {

@@ -256,6 +256,35 @@ TEST(GifDecode, DamageAfterTheFirstFrameIsNotRead) {
     EXPECT_TRUE(SamePixels(Decode(bytes.substr(0, cut)), Expected(12, 12, first, kPalette)));
 }
 
+// Whether the file is an animation: a second frame says so, wherever the extensions between
+// put it; a file that ends or breaks before one says nothing.
+TEST(GifDecode, TellsAnAnimationByItsSecondFrame) {
+    const Frame first = Stripes(12, 12);
+    Frame withControl = Stripes(12, 12, 2);
+    withControl.transparent = 1; // a graphic control extension before the second frame
+    const std::string two = WriteGif(12, 12, kPalette, {first, Stripes(12, 12, 3)});
+    const std::string one = WriteGif(12, 12, kPalette, {first});
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool animated;
+    } cases[] = {
+        {"one frame", one, false},
+        {"two frames", two, true},
+        {"an extension before the second frame", WriteGif(12, 12, kPalette, {first, withControl}),
+         true},
+        {"cut before the second frame", one.substr(0, one.size() - 1), false},
+        {"cut inside the second frame", two.substr(0, one.size() + 8), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool animated = !c.animated;
+        const Bitmap picture = DecodeGif(ToBytes(c.bytes), kMaxPicturePixels, &animated);
+        EXPECT_EQ(animated, c.animated);
+        EXPECT_TRUE(SamePixels(picture, Expected(12, 12, first, kPalette)));
+    }
+}
+
 TEST(GifDecode, ContentDecidesNotTheName) {
     TempDir dir;
     const Frame frame = Stripes(5, 4);

@@ -86,7 +86,38 @@ bool IsGif(std::span<const std::uint8_t> data) {
                                 std::memcmp(data.data(), "GIF89a", 6) == 0);
 }
 
-Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
+namespace {
+
+// Whether another frame follows the one just read: the extensions between are skipped; an
+// error or the end of the file means none.
+bool AnotherFrameFollows(GifFileType* gif) {
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
+            return false;
+        }
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            return true;
+        }
+        if (type != EXTENSION_RECORD_TYPE) {
+            return false;
+        }
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
+            return false;
+        }
+        while (block != nullptr) {
+            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
+                return false;
+            }
+        }
+    }
+}
+
+} // namespace
+
+Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels, bool* animated) {
     if (!IsGif(data)) {
         throw InvalidPicture(PictureFault::kNotAPicture, "não começa com GIF87a nem GIF89a");
     }
@@ -168,7 +199,13 @@ Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
     }
 
     Bitmap picture(screenWidth, screenHeight);
+    if (animated != nullptr) {
+        *animated = false;
+    }
     if (frameWidth <= 0 || frameHeight <= 0) {
+        if (animated != nullptr) {
+            *animated = AnotherFrameFollows(gif.get());
+        }
         return picture; // an empty frame covers nothing
     }
     // The columns of the frame that fall on the screen.
@@ -193,6 +230,9 @@ Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
                             palette[index].data(), 3);
             }
         }
+    }
+    if (animated != nullptr) {
+        *animated = AnotherFrameFollows(gif.get());
     }
     return picture;
 }

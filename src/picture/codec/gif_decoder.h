@@ -14,7 +14,9 @@ namespace pagimar {
 // cut off. Pixels of the transparent index, pixels with an index beyond the colour map, and
 // the pixels the first frame does not cover stay white (the picture's fill): the layout
 // picture has nothing behind it, and white is the page background a blog starts with.
-// An animated GIF gives its first frame; the records after it are not read.
+// An animated GIF gives its first frame; after it, only the records up to the next frame are
+// read, to tell `animated` (when given) whether one follows. Whatever comes after the first
+// frame, broken or not, never makes the decode fail.
 //
 // Throws InvalidPicture: kNotAPicture when the data does not start with "GIF87a" or "GIF89a";
 // kDamaged when giflib cannot read it, the data ends or breaks before the first frame is
@@ -23,7 +25,8 @@ namespace pagimar {
 // pixels (refused before the pixels are allocated). std::bad_alloc when giflib runs out of
 // memory.
 [[nodiscard]] Bitmap DecodeGif(std::span<const std::uint8_t> data,
-                               std::uint64_t maxPixels = kMaxPicturePixels);
+                               std::uint64_t maxPixels = kMaxPicturePixels,
+                               bool* animated = nullptr);
 
 // Whether the data starts with "GIF87a" or "GIF89a".
 [[nodiscard]] bool IsGif(std::span<const std::uint8_t> data);

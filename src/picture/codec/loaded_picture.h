@@ -11,6 +11,9 @@ struct LoadedPicture {
     // entropy data): the picture has its full size, but what could not be decoded is libjpeg's
     // flat grey. The person should be told (IncompletePictureMessage).
     bool incomplete = false;
+    // The file is an animation (a GIF with more than one frame): only its first frame is used
+    // (AnimatedPictureMessage).
+    bool animated = false;
 };
 
 } // namespace pagimar

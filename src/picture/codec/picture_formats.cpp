@@ -28,7 +28,10 @@ LoadedPicture DecodePngFile(std::span<const std::uint8_t> data, std::uint64_t ma
 
 LoadedPicture DecodeGifFile(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
                             DecodeObserver* observer) {
-    return Whole(DecodeGif(data, maxPixels), observer);
+    bool animated = false;
+    LoadedPicture loaded = Whole(DecodeGif(data, maxPixels, &animated), observer);
+    loaded.animated = animated;
+    return loaded;
 }
 
 LoadedPicture DecodeWebpFile(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
