@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/number_field_edit.h"
 #include "window_test_support.h"
+#include "workflow/contrast_check.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -66,6 +69,7 @@ private slots:
     void modernPreviewIsTheSiteExportAtBothWidths();
     void choicesAreKeptForTheNextStart();
     void modernBlocksDragAndTakeTheTextFontAndBlockColour();
+    void badgesAndWarningsFollowTheShownPage();
 
 private:
     template <typename T> T* Control(const char* name) {
@@ -251,6 +255,49 @@ void PreviewModesTest::modernBlocksDragAndTakeTheTextFontAndBlockColour() {
     QCOMPARE(window_->program().Style().BlockHex, std::string("#202020"));
     QTRY_VERIFY(
         Measure()[".pagimar-posts"].toString().section('|', 8, 8).startsWith("rgba(32, 32, 32"));
+}
+
+void PreviewModesTest::badgesAndWarningsFollowTheShownPage() {
+    QVERIFY(LoadPicture());
+    pagimar::ContrastPanel* badges = window_->contrastPanel();
+    // A dark block under light text: the classic page judges the text over a white block, the
+    // modern page over the dark one.
+    pagimar::TStyleState dark = window_->program().Style();
+    dark.BlockHex = "#202020";
+    dark.TextHex = "#EEEEEE";
+    window_->program().SetStyle(dark);
+    Live()->Changed();
+    const auto measuredAs = [&](pagimar::PageKind page) {
+        return QTest::qWaitFor(
+            [&] {
+                if (!Settle() || badges->Measuring() || !badges->Findings() ||
+                    !Live()->WrittenDesign() || !Live()->WrittenDesign()->style.BlockHex.size()) {
+                    return false;
+                }
+                const pagimar::ContrastReport expected = pagimar::CheckContrast(
+                    window_->program().WorkingPicture(), Live()->WrittenDesign()->settings,
+                    Live()->WrittenDesign()->style, page);
+                return badges->Findings()->report.posts.text.worst == expected.posts.text.worst &&
+                       badges->Findings()->report.perfil.text.median == expected.perfil.text.median;
+            },
+            30000);
+    };
+    QVERIFY(measuredAs(pagimar::PageKind::kClassic));
+    const double classic = badges->Findings()->report.posts.text.worst;
+    Action("PaginaModerna")->trigger();
+    QVERIFY(ModernPreview().isValid());
+    QVERIFY(measuredAs(pagimar::PageKind::kModern));
+    QVERIFY(badges->Findings()->report.posts.text.worst > classic);
+
+    // A page title past the picture's edge is told in the status bar, and goes once it fits.
+    auto* warnings = Control<QLabel>("AvisosDoDesenho");
+    QVERIFY(!warnings->isVisible());
+    Control<NumberFieldEdit>("HorTit")->SetText("600");
+    Control<QLineEdit>("titulopag")->setText("Diário de uma longa viagem pelo interior");
+    QTRY_VERIFY(warnings->isVisible());
+    QVERIFY2(warnings->text().contains("passa da borda da imagem"), qPrintable(warnings->text()));
+    Control<NumberFieldEdit>("HorTit")->SetText("15");
+    QTRY_VERIFY(!warnings->isVisible());
 }
 
 QTEST_MAIN(PreviewModesTest)
