@@ -177,6 +177,23 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!program.ExportDesign(request.kind, request.path)) {
             return fail();
         }
+        // What the export weighs: the files it wrote at its target, the pictures included.
+        std::uintmax_t bytes = 0;
+        int files = 0;
+        const std::filesystem::path target = std::filesystem::path(request.path).lexically_normal();
+        for (const std::filesystem::path& file : program.WrittenFiles()) {
+            const std::filesystem::path normal = file.lexically_normal();
+            const auto [end, unused] =
+                std::mismatch(target.begin(), target.end(), normal.begin(), normal.end());
+            std::error_code ec;
+            const std::uintmax_t size = std::filesystem::file_size(file, ec);
+            if (end == target.end() && !ec) {
+                bytes += size;
+                ++files;
+            }
+        }
+        err << "pagimar-cli: " << OutputKindOf(request.kind).name << ": " << WeightText(bytes)
+            << " em " << files << (files == 1 ? " arquivo" : " arquivos") << "\n";
         collectWritten();
     }
     if (options.service >= 0) {

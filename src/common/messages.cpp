@@ -121,6 +121,22 @@ std::string ExportedStatusMessage(const std::filesystem::path& target) {
     return "Exportado para " + Quoted(target) + ".";
 }
 
+std::string WeightText(std::uintmax_t bytes) {
+    if (bytes < 1024 * 1024) {
+        return std::to_string((bytes + 1023) / 1024) + " KB";
+    }
+    // One decimal, with the comma.
+    const std::uintmax_t tenths = (bytes * 10 + 512 * 1024) / (1024 * 1024);
+    return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " MB";
+}
+
+std::string HeavyBloggerThemeMessage(const std::filesystem::path& file, std::uintmax_t bytes) {
+    return "O tema " + Quoted(file) + " tem " + WeightText(bytes) +
+           ", porque as imagens vão dentro dele. Para um tema mais leve, use uma imagem do "
+           "layout mais estreita, ou hospede as imagens e troque os endereços data: pelos "
+           "endereços delas, como explica o comentário no começo do arquivo.";
+}
+
 std::string DesignPictureMissingMessage(const std::filesystem::path& picture) {
     return "A imagem do layout " + Quoted(picture) +
            " que o projeto indica não existe mais; escolha a imagem de novo.";

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -42,6 +43,14 @@ std::string SavedStatusMessage(const std::filesystem::path& templateFile,
 
 // The status line after a modern export: what was written.
 std::string ExportedStatusMessage(const std::filesystem::path& target);
+
+// A size in bytes as people read it: "245 KB", "1,4 MB" (1024-based, rounded up below a
+// megabyte).
+std::string WeightText(std::uintmax_t bytes);
+
+// A Blogger theme over kHeavyBloggerThemeBytes: what makes it heavy and what helps.
+constexpr std::uintmax_t kHeavyBloggerThemeBytes = 1024 * 1024;
+std::string HeavyBloggerThemeMessage(const std::filesystem::path& file, std::uintmax_t bytes);
 
 // The layout picture a design names is gone.
 std::string DesignPictureMissingMessage(const std::filesystem::path& picture);

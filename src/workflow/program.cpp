@@ -326,6 +326,14 @@ bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target)
         const OutputKind& output = OutputKindOf(kind);
         std::vector<std::filesystem::path> files = output.write(model, target);
         written_.insert(written_.end(), files.begin(), files.end());
+        if (kind == ExportKind::kBlogger) {
+            // The pictures travel inside the theme; a heavy one is told what helps.
+            std::error_code ec;
+            const std::uintmax_t bytes = std::filesystem::file_size(target, ec);
+            if (!ec && bytes > kHeavyBloggerThemeBytes) {
+                shell_.ShowWarning(HeavyBloggerThemeMessage(ForView(target), bytes));
+            }
+        }
         // The view keeps showing the design; the status line says where the export went.
         shell_.ShowExported(ExportedStatusMessage(ForView(target)),
                             *output.entryFile != '\0' ? ForView(target / output.entryFile)

@@ -57,6 +57,46 @@ TEST(Cli, LayoutWarningsArePrintedAndTheRunSucceeds) {
     EXPECT_TRUE(fs::exists(dir / "preview.html"));
 }
 
+// Each export's weight follows it; a Blogger theme heavier than a megabyte (its pictures travel
+// inside it) is told what helps, and the run still succeeds.
+TEST(Cli, ExportsTellTheirWeightAndAHeavyBloggerThemeIsWarnedOf) {
+    TempDir dir;
+    Result light =
+        RunCli({"--export", "site=" + (dir / "site").string(), "--export",
+                "blogger=" + (dir / "light.xml").string(), MakePicture(dir.path()).string()});
+    ASSERT_EQ(light.code, kExitOk) << light.err;
+    EXPECT_TRUE(std::regex_search(light.err, std::regex("^pagimar-cli: site: [0-9]+ KB em 4 "
+                                                        "arquivos\n")))
+        << light.err;
+    EXPECT_TRUE(std::regex_search(light.err,
+                                  std::regex("\npagimar-cli: blogger: [0-9]+ KB em 1 arquivo\n$")))
+        << light.err;
+
+    // Noise does not compress: a picture of it makes a heavy theme.
+    Bitmap noise(1600, 1200);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < noise.Height(); ++y) {
+        for (std::size_t i = 0; i < noise.RowBytes(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.Row(y)[i] = static_cast<std::uint8_t>(seed >> 24);
+        }
+    }
+    const fs::path heavyFolder = dir / "heavy";
+    fs::create_directories(heavyFolder);
+    test::WriteFileBytes(heavyFolder / "layout.jpg", EncodeJpeg(noise, 95));
+    const fs::path theme = heavyFolder / "heavy.xml";
+    Result heavy =
+        RunCli({"--export", "blogger=" + theme.string(), (heavyFolder / "layout.jpg").string()});
+    ASSERT_EQ(heavy.code, kExitOk) << heavy.err;
+    ASSERT_GT(fs::file_size(theme), 1024u * 1024u);
+    EXPECT_NE(
+        heavy.err.find("pagimar-cli: aviso: O tema \"" + fs::absolute(theme).string() + "\" tem "),
+        std::string::npos)
+        << heavy.err;
+    EXPECT_NE(heavy.err.find(" MB, porque as imagens vão dentro dele."), std::string::npos);
+    EXPECT_EQ(light.err.find("aviso"), std::string::npos);
+}
+
 TEST(Cli, WithoutServiceWritesThePreviewWithMarks) {
     TempDir dir;
     Result r = RunCli({"--set", "comfundo=false", MakePicture(dir.path()).string()});
