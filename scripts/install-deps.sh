@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev libpixman-1-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
+  fonts-noto-color-emoji
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth imagemagick libjpeg-turbo-progs webp time
   chromium libxml2-dev

@@ -51,8 +51,8 @@ struct Cache {
     std::map<std::pair<std::string, int>, FacePtr> byFile;
     // What each request resolved to, by request key (family, weight, slant).
     std::map<std::string, Face, std::less<>> byRequest;
-    // What each (request, code point) resolved to for characters the matched face lacks;
-    // a null face records that no installed face has the character.
+    // What each (request, colour preference, code point) resolved to for characters the
+    // matched face lacks; a null face records that no installed face has the character.
     std::map<std::pair<std::string, char32_t>, Face> byCoverage;
     int loads = 0;
 };
@@ -77,35 +77,48 @@ std::string RequestKey(std::string_view family, bool bold, bool italic) {
     return key;
 }
 
-// Opens the face `file`/`index` once; later requests for the same file get the same face.
-FT_Face OpenFace(Cache& cache, const std::string& file, int index) {
+// A face of colour pictures at fixed sizes with no outlines, as the colour emoji face is.
+bool IsColourBitmapFace(FT_Face face) {
+    return !FT_IS_SCALABLE(face) && FT_HAS_FIXED_SIZES(face) && FT_HAS_COLOR(face);
+}
+
+// Opens the face `file`/`index` once; later requests for the same file get the same face. Only
+// a scalable face is returned, or with `allowColour` also a colour bitmap face; any other face
+// gives nullptr.
+FT_Face OpenFace(Cache& cache, const std::string& file, int index, bool allowColour) {
     auto key = std::make_pair(file, index);
-    if (auto it = cache.byFile.find(key); it != cache.byFile.end()) {
-        return it->second.get();
+    auto it = cache.byFile.find(key);
+    if (it == cache.byFile.end()) {
+        FT_Face raw = nullptr;
+        if (FT_New_Face(cache.library.get(), file.c_str(), index, &raw) != 0) {
+            return nullptr;
+        }
+        FacePtr face(raw);
+        ++cache.loads;
+        // Symbol fonts have no Unicode map; Windows reaches their glyphs through the symbol
+        // map. A face with neither map finds no glyph of its own, and every character then
+        // comes from a face that covers it.
+        if (face->charmap == nullptr) {
+            static_cast<void>(FT_Select_Charmap(face.get(), FT_ENCODING_MS_SYMBOL));
+        }
+        if (!FT_IS_SCALABLE(face) && !IsColourBitmapFace(face.get())) {
+            return nullptr;
+        }
+        it = cache.byFile.emplace(std::move(key), std::move(face)).first;
     }
-    FT_Face raw = nullptr;
-    if (FT_New_Face(cache.library.get(), file.c_str(), index, &raw) != 0) {
-        return nullptr;
+    FT_Face face = it->second.get();
+    if (FT_IS_SCALABLE(face) || (allowColour && IsColourBitmapFace(face))) {
+        return face;
     }
-    FacePtr face(raw);
-    ++cache.loads;
-    // Symbol fonts have no Unicode map; Windows reaches their glyphs through the symbol map.
-    // A face with neither map finds no glyph of its own, and every character then comes from a
-    // face that covers it.
-    if (face->charmap == nullptr) {
-        static_cast<void>(FT_Select_Charmap(face.get(), FT_ENCODING_MS_SYMBOL));
-    }
-    if (!FT_IS_SCALABLE(face)) {
-        return nullptr;
-    }
-    return cache.byFile.emplace(std::move(key), std::move(face)).first->second.get();
+    return nullptr;
 }
 
 // Asks fontconfig for the best scalable face for the request and opens it. `needs`, when not
-// null, is a code point the face must cover. Returns a face with a null FT_Face when the match
-// cannot be opened (or does not cover `needs`).
+// null, is a code point the face must cover; a colour bitmap face (fontconfig counts it
+// scalable) is then accepted too, and with `colour` a colour face is asked for. Returns a face
+// with a null FT_Face when the match cannot be opened (or does not cover `needs`).
 Face MatchAndOpen(Cache& cache, std::string_view family, bool bold, bool italic,
-                  const char32_t* needs) {
+                  const char32_t* needs, bool colour) {
     PatternPtr pattern(FcPatternCreate());
     if (!pattern) {
         throw std::bad_alloc();
@@ -118,6 +131,9 @@ Face MatchAndOpen(Cache& cache, std::string_view family, bool bold, bool italic,
     Require(
         FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN));
     Require(FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue));
+    if (colour) {
+        Require(FcPatternAddBool(pattern.get(), FC_COLOR, FcTrue));
+    }
     if (needs != nullptr) {
         CharSetPtr set(FcCharSetCreate());
         if (!set) {
@@ -156,7 +172,11 @@ Face MatchAndOpen(Cache& cache, std::string_view family, bool bold, bool italic,
     int matchedSlant = FC_SLANT_ROMAN;
     FcPatternGetInteger(match.get(), FC_SLANT, 0, &matchedSlant);
 
-    found.face = OpenFace(cache, reinterpret_cast<const char*>(file), index);
+    found.face = OpenFace(cache, reinterpret_cast<const char*>(file), index, needs != nullptr);
+    if (found.face != nullptr && IsColourBitmapFace(found.face)) {
+        found.colour = true; // its pictures are drawn as they are
+        return found;
+    }
     found.embolden = bold && embolden == FcTrue;
     found.oblique = italic && matchedSlant == FC_SLANT_ROMAN;
     return found;
@@ -191,10 +211,10 @@ const Face& FaceAccess::Match(std::string_view family, bool bold, bool italic) {
     if (auto it = cache.byRequest.find(key); it != cache.byRequest.end()) {
         return it->second;
     }
-    Face face = MatchAndOpen(cache, family, bold, italic, nullptr);
+    Face face = MatchAndOpen(cache, family, bold, italic, nullptr, false);
     if (face.face == nullptr) {
         // The named face's file cannot be opened: take fontconfig's default match instead.
-        face = MatchAndOpen(cache, "", bold, italic, nullptr);
+        face = MatchAndOpen(cache, "", bold, italic, nullptr, false);
     }
     if (face.face == nullptr) {
         throw Error(FontFaultMessage(FontFault::kNoFace, family));
@@ -203,14 +223,27 @@ const Face& FaceAccess::Match(std::string_view family, bool bold, bool italic) {
 }
 
 const Face* FaceAccess::MatchCovering(std::string_view family, bool bold, bool italic,
-                                      char32_t codePoint) {
+                                      char32_t codePoint, bool colourFirst) {
     Cache& cache = TheCache();
-    auto key = std::make_pair(RequestKey(family, bold, italic), codePoint);
+    std::string request = RequestKey(family, bold, italic);
+    if (colourFirst) {
+        request += 'c';
+    }
+    auto key = std::make_pair(std::move(request), codePoint);
     auto it = cache.byCoverage.find(key);
     if (it == cache.byCoverage.end()) {
-        Face face = MatchAndOpen(cache, family, bold, italic, &codePoint);
-        if (face.face != nullptr && FT_Get_Char_Index(face.face, codePoint) == 0) {
-            face = Face{};
+        const auto covering = [&](bool colour) {
+            Face face = MatchAndOpen(cache, family, bold, italic, &codePoint, colour);
+            if (face.face != nullptr && FT_Get_Char_Index(face.face, codePoint) == 0) {
+                face = Face{};
+            }
+            return face;
+        };
+        Face face = covering(colourFirst);
+        if (colourFirst && face.face == nullptr) {
+            // No colour face has it (fontconfig ranks colour above coverage): take the face
+            // that has it.
+            face = covering(false);
         }
         it = cache.byCoverage.emplace(std::move(key), face).first;
     }

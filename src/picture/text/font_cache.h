@@ -15,10 +15,13 @@ namespace pagimar::fonts {
 // A face as fontconfig chose it for a request. `embolden` and `oblique` are set when the
 // request asked for bold or italic and fontconfig could only offer a lighter or upright face:
 // the glyphs are then made bold or slanted synthetically, as the Windows font mapper does.
+// `colour` marks a face of colour pictures at fixed sizes and no outlines (the colour emoji
+// face): only ever a face for characters the matched face lacks, never embolded or slanted.
 struct Face {
     FT_Face face = nullptr;
     bool embolden = false;
     bool oblique = false;
+    bool colour = false;
 };
 
 // Exclusive use of the cache and of every face in it while the object lives. FreeType faces
@@ -38,8 +41,10 @@ public:
 
     // A face that has a glyph for `codePoint`, preferring `family`, its weight and its slant;
     // nullptr when no installed face has one. Used for characters the matched face lacks.
+    // With `colourFirst` a colour face that has the glyph is preferred (emoji shown as
+    // emoji); when none has it, the choice is the one without the preference.
     [[nodiscard]] const Face* MatchCovering(std::string_view family, bool bold, bool italic,
-                                            char32_t codePoint);
+                                            char32_t codePoint, bool colourFirst = false);
 
     [[nodiscard]] FT_Library Library() const;
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace pagimar {
@@ -88,7 +89,8 @@ namespace {
 class PlacedStamp {
 public:
     PlacedStamp(const TextStamp& stamp, int width, int height)
-        : line_(access_, {stamp.fontName, false, false}, stamp.size) {
+        : line_(access_, {stamp.fontName, false, false}, stamp.size),
+          silhouette_(stamp.colourGlyphs == ColourGlyphs::kSilhouette) {
         // The box: the text plus one space wide, one cell high, in the unstyled measuring font.
         line_.Append(DecodeUtf8(stamp.text), true);
         line_.Append(U" ", false);
@@ -121,9 +123,11 @@ public:
         // Only the box's part of the picture is rendered: the temporary picture is the clipped
         // box, never larger than the text's box.
         Bitmap temporary(right_ - left_, bottom_ - top_);
-        text::DrawGlyphs(
-            access_.Library(), temporary, line_.run(),
-            text::Placement(box_.originX, box_.originY, line_.sizing().ascent, drawAngle_), ink);
+        const text::Placement placement(box_.originX, box_.originY, line_.sizing().ascent,
+                                        drawAngle_);
+        text::DrawGlyphs(access_.Library(), temporary, line_.run(), placement, ink,
+                         silhouette_ ? text::ColourPictures::kSilhouette
+                                     : text::ColourPictures::kLeaveOut);
 
         // Every pixel that is not background becomes ink in the target, row by row.
         const auto blue = static_cast<std::uint8_t>(BlueOf(ink));
@@ -142,11 +146,35 @@ public:
                 }
             }
         }
+        if (!silhouette_) {
+            BlendColourGlyphs(rows, firstRow, placement, from, to);
+        }
     }
 
 private:
+    // Lays the colour glyphs over the picture's rows [from, to), cut to the box as the ink is.
+    void BlendColourGlyphs(Bitmap& rows, int firstRow, const text::Placement& placement, int from,
+                           int to) {
+        for (const text::PlacedGlyph& placed : line_.run().glyphs) {
+            if (!placed.image || placed.image->Mask()) {
+                continue; // drawn with the ink
+            }
+            text::ForEachImagePixel(*placed.image, placement, placed.pen, right_ - left_,
+                                    bottom_ - top_, [&](int x, int y, const std::uint8_t* bgra) {
+                                        const int row = top_ + y;
+                                        if (row >= from && row < to) {
+                                            text::BlendOver(
+                                                rows.Row(row - firstRow) +
+                                                    3 * (static_cast<std::size_t>(left_) + x),
+                                                bgra);
+                                        }
+                                    });
+        }
+    }
+
     fonts::FaceAccess access_;
     text::LineLayout line_;
+    bool silhouette_ = false;
     TextBox box_;
     int drawAngle_ = 0;
     int left_ = 0;

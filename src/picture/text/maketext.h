@@ -16,7 +16,13 @@ namespace pagimar {
 // Faces are found by family name through fontconfig ("Arial" resolves to the metric-compatible
 // Liberation Sans); a name fontconfig does not know gets its default match. Each face is
 // loaded once per process and kept (picture/font_cache.h). Characters the face lacks are drawn
-// from another installed face that has them, at the same em size and on the same baseline.
+// from another installed face that fontconfig finds for them, at the same em size and on the
+// same baseline; only a character no installed face has shows the face's missing-glyph box.
+// Emoji (Unicode's Emoji_Presentation characters, and any character followed by U+FE0F) come
+// from a colour face when one has them: its pictures, made at fixed sizes, are scaled to the em
+// size (areas averaged when shrinking) and blended over the picture in their own colours. A
+// variation selector the face lacks draws nothing. There is no shaping: a sequence of emoji
+// joined by U+200D, a flag or a skin tone is drawn as its single characters.
 //
 // Font heights follow the Win32 font record:
 // - size > 0: the character-cell height in pixels (ascent + descent). The face is scaled so
@@ -30,7 +36,8 @@ namespace pagimar {
 //
 // Widths are sums of glyph advances, hinted to whole pixels; no kerning is applied (as with
 // ExtTextOutA). Glyphs are rasterised anti-aliased, and every pixel with any coverage is set to
-// the ink colour in full: the stamp has hard edges and no blending.
+// the ink colour in full: the stamp has hard edges and no blending. Colour pictures are the
+// one exception: they are blended, unless the stamp asks for them as a silhouette.
 
 constexpr int kDefaultCellHeight = 16;
 constexpr int kMaxFontHeight = 8192;
@@ -105,9 +112,16 @@ struct TextExtent {
 void RotatedTextOut(Bitmap& canvas, std::string_view text, int x, int y, int angle, int height,
                     bool rotate, const TextFont& font);
 
+// How a stamp draws the glyphs that come as colour pictures (emoji).
+enum class ColourGlyphs {
+    kInColour,   // in their own colours, blended over the picture
+    kSilhouette, // in the ink on every pixel they cover, as letters are: a title's shadow
+};
+
 // One stamp: a line of UTF-8 text, its face and font height (see above), its colour before
-// the ink adjustment, the top-left of its box in the target, and its turn in degrees
-// (counter-clockwise positive), which counts only when `rotate` is set.
+// the ink adjustment, the top-left of its box in the target, its turn in degrees
+// (counter-clockwise positive), which counts only when `rotate` is set, and how it draws
+// colour glyphs.
 struct TextStamp {
     std::string text;
     std::string fontName;
@@ -117,10 +131,12 @@ struct TextStamp {
     int size = 0;
     int angle = 0;
     bool rotate = true;
+    ColourGlyphs colourGlyphs = ColourGlyphs::kInColour;
 };
 
 // Stamps one line of text into `target` in one solid colour, with no background: every pixel
-// a glyph touches takes the ink colour (InkColor), every other pixel keeps its value. The box
+// a glyph touches takes the ink colour (InkColor), every other pixel keeps its value; colour
+// glyphs are then blended over it (or inked, as ColourGlyphs::kSilhouette asks). The box
 // is the text's width plus one space by its cell height, turned by the angle when `rotate` is
 // set; its top-left is (x, y) moved to at least (1, 1), and it is cut at the right and bottom
 // edges.

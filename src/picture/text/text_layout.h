@@ -2,15 +2,17 @@
 
 // Internal to text stamping (it brings in FreeType): the Win32 font-height rules and the
 // layout of one line of text, glyph by glyph, with characters the face lacks taken from a
-// face that has them.
+// face that has them: emoji from a colour face when one has them, at the em size of the line.
 
 #include "picture/text/font_cache.h"
+#include "picture/text/glyph_image.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +36,9 @@ struct GlyphDeleter {
 using GlyphPtr = std::unique_ptr<FT_GlyphRec_, GlyphDeleter>;
 
 struct PlacedGlyph {
-    GlyphPtr glyph;    // the glyph's outline in pixels, its origin on the baseline
-    long long pen = 0; // pixels from the reference point along the baseline
+    GlyphPtr glyph;                  // the glyph's outline in pixels, its origin on the baseline
+    std::optional<GlyphImage> image; // or its picture, from a colour face
+    long long pen = 0;               // pixels from the reference point along the baseline
 };
 
 // Glyphs and their pen positions along the baseline.
@@ -67,14 +70,32 @@ public:
     [[nodiscard]] Run& run() { return run_; }
 
 private:
-    void Prepare(FT_Face face);
+    // A face in use on this line and what its pictures are scaled by (1 for outlines).
+    struct SizedFace {
+        FT_Face face = nullptr;
+        double scale = 1;
+    };
+
+    // The face that draws `cp`, and the glyph, given the character after it (0 at the end).
+    struct Choice {
+        const fonts::Face* face = nullptr;
+        FT_UInt index = 0;
+    };
+    [[nodiscard]] Choice Choose(char32_t cp, char32_t next);
+    // A face other than the primary one for `cp`, sized for the line; nullptr when none has it
+    // (or, with `colourOnly`, no colour face has it). `colourFirst` prefers a colour face.
+    [[nodiscard]] const fonts::Face* Covering(char32_t cp, bool colourFirst, bool colourOnly);
+    // Sizes a face for the line the first time the line uses it. Returns what its pictures
+    // are scaled by: 1 for an outline face, 0 for a colour face that offers no size.
+    double Prepare(const fonts::Face& face);
     void AppendGlyph(const fonts::Face& face, FT_UInt index, bool keepOutlines);
+    void AppendPicture(const fonts::Face& face, FT_UInt index, bool keepPicture);
 
     fonts::FaceAccess& access_;
     FontChoice choice_;
     const fonts::Face& primary_;
     Sizing sizing_;
-    std::vector<FT_Face> sized_;
+    std::vector<SizedFace> sized_;
     Run run_;
 };
 
