@@ -196,6 +196,18 @@ std::string DataUrl(const char* name, std::string_view bytes) {
     return std::string("/* ") + name + " */ url(data:image/jpeg;base64," + Base64(bytes) + ")";
 }
 
+// A block title's picture in the body, right before its section: XML wants the tag closed.
+std::string TitleTag(const PageBlock& block, const std::optional<BlockTitleImage>& image,
+                     const char* which) {
+    if (!image) {
+        return {};
+    }
+    std::string tag =
+        BlockTitleTag(block, *image, which, "data:image/png;base64," + Base64(image->png));
+    tag.back() = '/';
+    return tag + ">\n";
+}
+
 std::string SectionName(const std::string& title, const char* fallback) {
     return EscapeMarkup(title.empty() ? std::string(fallback) : title);
 }
@@ -234,11 +246,13 @@ std::string BloggerThemeXml(const PageModel& model) {
            "<h1 class='pagimar-nome'><a expr:href='data:blog.homepageUrl'><data:blog.title/>"
            "</a></h1>\n"
            "</header>\n";
+    xml += TitleTag(model.posts, model.postsTitleImage, "posts");
     xml += "<b:section class='pagimar-posts' id='postagem' maxwidgets='1' name='" +
            SectionName(model.posts.title, "Posts") + "' showaddelement='no'>\n";
     xml += "<b:widget id='Blog1' locked='true' title='Postagens' type='Blog' version='2' "
            "visible='true'/>\n";
     xml += "</b:section>\n";
+    xml += TitleTag(model.profile, model.profileTitleImage, "perfil");
     xml += "<b:section class='pagimar-perfil' id='perfil' name='" +
            SectionName(model.profile.title, "Perfil") + "' showaddelement='yes'>\n";
     xml += "<b:widget id='Profile1' locked='false' title='' type='Profile' version='2' "

@@ -1,5 +1,7 @@
 #include "export/design_css.h"
 
+#include "export/markup.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -29,6 +31,15 @@ std::string BlockRule(const char* selector, const PageBlock& block, const BlockT
     rule += "  border-color: " + t.borderColor + ";\n";
     rule += "}\n";
     return rule;
+}
+
+// A block title's picture where the title stood on the title picture: over the picture (z-index
+// 2) and under the blocks (10), as the stamp was.
+std::string TitleImageRule(const char* selector, const BlockTitleImage& image) {
+    return std::string(selector) + " {\n  position: absolute;\n  z-index: 5;\n  display: block;\n" +
+           "  left: " + Px(image.left) + ";\n  top: " + Px(image.top) +
+           ";\n  width: " + Px(image.width) + ";\n  height: " + Px(image.height) +
+           ";\n  margin: 0;\n}\n";
 }
 
 // -1 for a character that is no hexadecimal digit.
@@ -108,6 +119,13 @@ CssTokens LiteralTokens(const PageModel& model) {
     return t;
 }
 
+std::string BlockTitleTag(const PageBlock& block, const BlockTitleImage& image,
+                          std::string_view which, const std::string& src) {
+    return "<img class=\"pagimar-titulo-bloco pagimar-titulo-" + std::string(which) + "\" src=\"" +
+           src + "\" width=\"" + std::to_string(image.width) + "\" height=\"" +
+           std::to_string(image.height) + "\" alt=\"" + EscapeMarkup(block.title) + "\">";
+}
+
 std::string DesignStyleSheet(const PageModel& model, const CssTokens& t, TitlePictureAs title,
                              const CssPictureUrls& urls) {
     const PagePicture& picture = model.titlePicture;
@@ -139,6 +157,14 @@ std::string DesignStyleSheet(const PageModel& model, const CssTokens& t, TitlePi
            ";\n}\n";
     css += ".pagimar-perfil {\n  scrollbar-color: " + t.scrollbar + " " + t.profile.scrollbarTrack +
            ";\n}\n";
+
+    const bool titleImages = model.postsTitleImage || model.profileTitleImage;
+    if (model.postsTitleImage) {
+        css += TitleImageRule(".pagimar-titulo-posts", *model.postsTitleImage);
+    }
+    if (model.profileTitleImage) {
+        css += TitleImageRule(".pagimar-titulo-perfil", *model.profileTitleImage);
+    }
 
     // What a table cell with cellpadding=5 gave the old blocks.
     css += ".pagimar-conteudo {\n  padding: 5px;\n}\n";
@@ -174,6 +200,14 @@ std::string DesignStyleSheet(const PageModel& model, const CssTokens& t, TitlePi
         css += "  .pagimar-posts, .pagimar-perfil {\n    position: relative;\n"
                "    left: auto;\n    top: auto;\n    width: auto;\n    height: auto;\n"
                "    margin: 8px;\n  }\n";
+        if (titleImages) {
+            // A block title keeps its size (narrowed to fit) and stands right above its block.
+            css += "  .pagimar-titulo-bloco {\n    position: relative;\n    left: auto;\n"
+                   "    top: auto;\n    width: auto;\n    max-width: calc(100% - 16px);\n"
+                   "    height: auto;\n    margin: 8px 8px 0;\n  }\n";
+            css += "  .pagimar-titulo-bloco + .pagimar-posts, .pagimar-titulo-bloco + "
+                   ".pagimar-perfil {\n    margin-top: 0;\n  }\n";
+        }
         css += "  .pagimar-conteudo {\n    overflow-wrap: anywhere;\n  }\n";
         css += "}\n";
     }

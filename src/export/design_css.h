@@ -3,6 +3,7 @@
 #include "export/page_model.h"
 
 #include <string>
+#include <string_view>
 
 namespace pagimar {
 
@@ -52,11 +53,25 @@ struct CssPictureUrls {
     std::string strip; // empty when the model has no strip
 };
 
+// The block titles' pictures as the exports name them where they are files.
+constexpr const char* kPostsTitleImageName = "titulo-posts.png";
+constexpr const char* kProfileTitleImageName = "titulo-perfil.png";
+
+// The tag of a block title's picture, which the markup puts right before its block: an <img>
+// of classes "pagimar-titulo-bloco pagimar-titulo-<which>" ("posts" or "perfil") at its size,
+// the block's title as its text. `src` goes in as it is (a theme may put code there); it
+// must hold no double quote of its own.
+std::string BlockTitleTag(const PageBlock& block, const BlockTitleImage& image,
+                          std::string_view which, const std::string& src);
+
 // The whole sheet: the blocks absolutely placed at their pixels over the title picture and
 // the strip repeated down the page, and below the picture's width (a phone) one column that
 // never scrolls sideways. A block is never translucent as a whole: the tokens' background is
-// what lets the picture through. Selectors: .pagimar-titulo, .pagimar-posts, .pagimar-perfil,
-// .pagimar-conteudo, .subtitulo, .perfil, .texto, a.
+// what lets the picture through. A block title with a picture of its own (postsTitleImage,
+// profileTitleImage) has it at the pixels where it stood on the title picture, over the picture and
+// under the blocks, and in the column right above its block. Selectors: .pagimar-titulo,
+// .pagimar-posts, .pagimar-perfil, .pagimar-titulo-bloco, .pagimar-titulo-posts,
+// .pagimar-titulo-perfil, .pagimar-conteudo, .subtitulo, .perfil, .texto, a.
 std::string DesignStyleSheet(const PageModel& model, const CssTokens& tokens, TitlePictureAs title,
                              const CssPictureUrls& urls);
 

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace pagimar {
 
@@ -127,7 +129,7 @@ std::string OpacityText(int percent) {
 }
 
 PageModel BuildPageModel(const TLayoutSettings& settings, const TStyleState& style,
-                         std::shared_ptr<const ComposedPicture> pictures) {
+                         std::shared_ptr<const ComposedPicture> pictures, BlockTitleImages titles) {
     if (!pictures) {
         throw std::invalid_argument("BuildPageModel: no composed pictures");
     }
@@ -165,6 +167,14 @@ PageModel BuildPageModel(const TLayoutSettings& settings, const TStyleState& sty
     model.profile = Block(settings.PerfilName, settings.HorPerfil, settings.VerPerfil,
                           settings.LarPerfil, settings.Infin_Perfil, settings.AltPerfil,
                           settings.Opaco, border, borderColor, background);
+
+    for (auto [block, image, into] :
+         {std::tuple{&model.posts, &titles.posts, &model.postsTitleImage},
+          std::tuple{&model.profile, &titles.profile, &model.profileTitleImage}}) {
+        if (!block->title.empty() && *image && !(*image)->png.empty()) {
+            *into = std::move(*image);
+        }
+    }
 
     model.postsSample = PostsSample();
     model.profileSample = ProfileSample();

@@ -33,6 +33,22 @@ struct PageColors {
     std::string hoverBackground; // behind a link under the pointer
 };
 
+// A block's title as a picture of its own: the title over its shadow as they would be stamped
+// into the title picture, on a transparent ground, and the page pixels where they stood there.
+struct BlockTitleImage {
+    std::string png; // RGBA
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The two block titles' pictures, when the title picture was composed without them.
+struct BlockTitleImages {
+    std::optional<BlockTitleImage> posts;
+    std::optional<BlockTitleImage> profile;
+};
+
 // One of the two content blocks laid over the picture. Positions are page pixels from the
 // top-left corner; the box includes the border.
 struct PageBlock {
@@ -86,6 +102,10 @@ struct PageModel {
 
     PageBlock posts;
     PageBlock profile;
+    // The block titles' own pictures, shown right before their blocks: none when the title is
+    // stamped into the title picture, or is empty.
+    std::optional<BlockTitleImage> postsTitleImage;
+    std::optional<BlockTitleImage> profileTitleImage;
 
     std::vector<std::string> postsSample;     // paragraphs
     std::vector<SampleSection> profileSample; // in order, top to bottom
@@ -96,9 +116,12 @@ struct PageModel {
 // that nothing but a colour ever reaches a style sheet; a `style.TextFont` that names no stack
 // of TextFonts() gives the default stack. User texts are cleaned to valid UTF-8
 // (a bad byte becomes U+FFFD) without control characters. The model has a strip when comfundo
-// is checked and `pictures` has one. Throws std::invalid_argument when `pictures` is null.
+// is checked and `pictures` has one. `titles` are the block titles' own pictures, for a title
+// picture composed without them; a block whose title is empty takes none. Throws
+// std::invalid_argument when `pictures` is null.
 PageModel BuildPageModel(const TLayoutSettings& settings, const TStyleState& style,
-                         std::shared_ptr<const ComposedPicture> pictures);
+                         std::shared_ptr<const ComposedPicture> pictures,
+                         BlockTitleImages titles = {});
 
 // The opacity as CSS writes it: 80 gives "0.8", 100 gives "1", 85 gives "0.85".
 std::string OpacityText(int percent);

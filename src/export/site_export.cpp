@@ -89,6 +89,11 @@ std::string SiteIndexHtml(const PageModel& model) {
             "\" height=\"" + std::to_string(model.titlePicture.height) + "\" alt=\"" + title +
             "\">\n";
 
+    if (model.postsTitleImage) {
+        html += BlockTitleTag(model.posts, *model.postsTitleImage, "posts",
+                              std::string(kImagesFolder) + "/" + kPostsTitleImageName) +
+                "\n";
+    }
     html += "<main class=\"pagimar-posts\"" + Label(model.posts) + ">\n";
     html += "<div class=\"pagimar-conteudo\">\n";
     for (const auto& paragraph : model.postsSample) {
@@ -96,6 +101,11 @@ std::string SiteIndexHtml(const PageModel& model) {
     }
     html += "</div>\n</main>\n";
 
+    if (model.profileTitleImage) {
+        html += BlockTitleTag(model.profile, *model.profileTitleImage, "perfil",
+                              std::string(kImagesFolder) + "/" + kProfileTitleImageName) +
+                "\n";
+    }
     html += "<aside class=\"pagimar-perfil\"" + Label(model.profile) + ">\n";
     html += "<div class=\"pagimar-conteudo\">\n";
     for (const auto& section : model.profileSample) {
@@ -120,6 +130,12 @@ std::vector<std::filesystem::path> ExportSite(const PageModel& model,
         write(images / kStripName, model.pictures->StripBytes());
     }
     write(images / kTitlePictureName, model.pictures->PictureBytes());
+    if (model.postsTitleImage) {
+        write(images / kPostsTitleImageName, model.postsTitleImage->png);
+    }
+    if (model.profileTitleImage) {
+        write(images / kProfileTitleImageName, model.profileTitleImage->png);
+    }
     write(folder / "style.css", SiteStyleSheet(model));
     write(folder / "index.html", SiteIndexHtml(model));
     return written;

@@ -26,11 +26,22 @@ std::string WordPressRules(const PageModel& m) {
            "  margin: 0;\n  overflow: hidden;\n  clip: rect(0 0 0 0);\n  white-space: nowrap;\n}\n";
     // Gaps between blocks (a theme's or one set in the site editor) must not move the blocks
     // while they stand at their pixels.
-    const std::string still = ".wp-site-blocks .pagimar-titulo, .wp-site-blocks .pagimar-posts, "
-                              ".wp-site-blocks .pagimar-perfil {\n  margin: 0;\n}\n";
+    std::string still = ".wp-site-blocks .pagimar-titulo, .wp-site-blocks .pagimar-posts, "
+                        ".wp-site-blocks .pagimar-perfil {\n  margin: 0;\n}\n";
+    if (m.postsTitleImage || m.profileTitleImage) {
+        still += ".wp-site-blocks .pagimar-titulo-bloco {\n  margin: 0;\n}\n";
+    }
     if (m.titlePicture.width > 1) {
         css += "@media (min-width: " + std::to_string(m.titlePicture.width) + "px) {\n" + still +
                "}\n";
+        if (m.postsTitleImage || m.profileTitleImage) {
+            // In the column a block title stays right above its block, whatever gap the site
+            // editor sets between blocks.
+            css += "@media (max-width: " + std::to_string(m.titlePicture.width - 1) +
+                   "px) {\n.wp-site-blocks .pagimar-titulo-bloco {\n  margin: 8px 8px 0;\n}\n"
+                   ".wp-site-blocks .pagimar-titulo-bloco + .pagimar-posts, .wp-site-blocks "
+                   ".pagimar-titulo-bloco + .pagimar-perfil {\n  margin-top: 0;\n}\n}\n";
+        }
     } else {
         css += still;
     }

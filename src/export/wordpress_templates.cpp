@@ -1,5 +1,6 @@
 #include "export/wordpress_templates.h"
 
+#include "export/design_css.h"
 #include "export/markup.h"
 #include "export/wordpress_theme_info.h"
 
@@ -35,9 +36,20 @@ std::vector<std::string> AboutLines(const PageModel& m) {
     return lines;
 }
 
-// A template: the title picture, the posts block holding `posts`, the profile block.
-std::string Template(const std::string& posts) {
-    return "<!-- wp:template-part {\"slug\":\"titulo\",\"tagName\":\"header\"} /-->\n\n"
+// The block's title picture, when it has one, through its pattern.
+std::string TitlePatternBlock(const std::optional<BlockTitleImage>& image, std::string_view which,
+                              const std::string& slug) {
+    if (!image) {
+        return {};
+    }
+    return "<!-- wp:pattern {\"slug\":\"" + slug + "/titulo-" + std::string(which) + "\"} /-->\n\n";
+}
+
+// A template: the title picture, the posts block holding `posts` after its title, the profile
+// block.
+std::string Template(const PageModel& m, const std::string& slug, const std::string& posts) {
+    return "<!-- wp:template-part {\"slug\":\"titulo\",\"tagName\":\"header\"} /-->\n\n" +
+           TitlePatternBlock(m.postsTitleImage, "posts", slug) +
            "<!-- wp:group {\"tagName\":\"main\",\"className\":\"pagimar-posts\"} -->\n"
            "<main class=\"wp-block-group pagimar-posts\">"
            "<!-- wp:group {\"className\":\"pagimar-conteudo\"} -->\n"
@@ -49,8 +61,9 @@ std::string Template(const std::string& posts) {
 
 } // namespace
 
-std::string IndexTemplate() {
+std::string IndexTemplate(const PageModel& m, const std::string& slug) {
     return Template(
+        m, slug,
         "<!-- wp:query {\"queryId\":1,\"query\":{\"perPage\":10,\"pages\":0,\"offset\":0,"
         "\"postType\":\"post\",\"order\":\"desc\",\"orderBy\":\"date\",\"author\":\"\","
         "\"search\":\"\",\"exclude\":[],\"sticky\":\"\",\"inherit\":true}} -->\n"
@@ -67,8 +80,9 @@ std::string IndexTemplate() {
         "<!-- /wp:query -->");
 }
 
-std::string SingleTemplate() {
-    return Template("<!-- wp:post-title {\"level\":1} /-->\n\n"
+std::string SingleTemplate(const PageModel& m, const std::string& slug) {
+    return Template(m, slug,
+                    "<!-- wp:post-title {\"level\":1} /-->\n\n"
                     "<!-- wp:post-date /-->\n\n"
                     "<!-- wp:post-content /-->\n\n"
                     "<!-- wp:comments -->\n"
@@ -88,8 +102,8 @@ std::string SingleTemplate() {
                     "<!-- /wp:comments -->");
 }
 
-std::string PageTemplate() {
-    return Template("<!-- wp:post-title {\"level\":1} /-->\n\n<!-- wp:post-content /-->");
+std::string PageTemplate(const PageModel& m, const std::string& slug) {
+    return Template(m, slug, "<!-- wp:post-title {\"level\":1} /-->\n\n<!-- wp:post-content /-->");
 }
 
 std::string TitlePart(const std::string& slug) {
@@ -98,14 +112,14 @@ std::string TitlePart(const std::string& slug) {
            slug + "/titulo\"} /-->\n";
 }
 
-std::string ProfilePart(const PageModel& m) {
-    std::string html =
-        "<!-- wp:group {\"tagName\":\"aside\",\"className\":\"pagimar-perfil\"} -->\n"
-        "<aside class=\"wp-block-group pagimar-perfil\">"
-        "<!-- wp:group {\"className\":\"pagimar-conteudo\"} -->\n"
-        "<div class=\"wp-block-group pagimar-conteudo\">"
-        "<!-- wp:site-tagline {\"textAlign\":\"center\"} /-->"
-        "\n\n";
+std::string ProfilePart(const PageModel& m, const std::string& slug) {
+    std::string html = TitlePatternBlock(m.profileTitleImage, "perfil", slug);
+    html += "<!-- wp:group {\"tagName\":\"aside\",\"className\":\"pagimar-perfil\"} -->\n"
+            "<aside class=\"wp-block-group pagimar-perfil\">"
+            "<!-- wp:group {\"className\":\"pagimar-conteudo\"} -->\n"
+            "<div class=\"wp-block-group pagimar-conteudo\">"
+            "<!-- wp:site-tagline {\"textAlign\":\"center\"} /-->"
+            "\n\n";
     html += Heading("Sobre");
     const std::vector<std::string> about = AboutLines(m);
     html += Paragraph(about.empty() ? std::vector<std::string>{"Escreva aqui sobre você."} : about);
@@ -127,6 +141,29 @@ std::string TitlePattern(const PageModel& m, const std::string& slug) {
            std::string(kImagesFolder) + kTitlePictureName + "' ) ); ?>\" width=\"" +
            std::to_string(m.titlePicture.width) + "\" height=\"" +
            std::to_string(m.titlePicture.height) + "\" alt=\"" + EscapeMarkup(m.title) + "\">\n";
+    php += "<!-- /wp:html -->\n";
+    return php;
+}
+
+std::string BlockTitlePatternPath(std::string_view which) {
+    return "patterns/titulo-" + std::string(which) + ".php";
+}
+
+std::string BlockTitlePattern(const PageBlock& block, const BlockTitleImage& image,
+                              std::string_view which, const std::string& slug) {
+    const std::string name = "titulo-" + std::string(which);
+    std::string php = "<?php\n";
+    php += "/**\n * Title: Título do bloco " +
+           std::string(which == "posts" ? "dos posts" : "do perfil") + "\n * Slug: " + slug + "/" +
+           name + "\n";
+    php += " * Description: O título do bloco, onde estava na imagem do desenho.\n";
+    php += " * Inserter: no\n *\n * @package " + slug + "\n */\n\n";
+    php += "?>\n";
+    php += "<!-- wp:html -->\n";
+    php += BlockTitleTag(block, image, which,
+                         "<?php echo esc_url( get_theme_file_uri( '" + std::string(kImagesFolder) +
+                             name + ".png' ) ); ?>") +
+           "\n";
     php += "<!-- /wp:html -->\n";
     return php;
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/palette.h"
 #include "common/atomic_file.h"
+#include "export/design_css.h"
 #include "export/theme_screenshot.h"
 #include "export/wordpress_style_sheet.h"
 #include "export/wordpress_templates.h"
@@ -13,6 +14,7 @@
 
 #include <set>
 #include <string_view>
+#include <tuple>
 
 namespace pagimar {
 
@@ -87,18 +89,27 @@ std::vector<ThemeFile> WordPressThemeTextFiles(const PageModel& model,
                                                const std::vector<std::string>& pictureColors) {
     const std::string slug = WordPressThemeSlug(model.title);
     const ThemePresets presets = MakeThemePresets(model, pictureColors);
-    return {
+    std::vector<ThemeFile> files = {
         {"style.css", StyleSheet(model, presets, slug)},
         {"theme.json", ThemeJson(model, presets)},
         {"functions.php", FunctionsPhp(slug)},
         {"readme.txt", Readme(model)},
-        {"templates/index.html", IndexTemplate()},
-        {"templates/single.html", SingleTemplate()},
-        {"templates/page.html", PageTemplate()},
+        {"templates/index.html", IndexTemplate(model, slug)},
+        {"templates/single.html", SingleTemplate(model, slug)},
+        {"templates/page.html", PageTemplate(model, slug)},
         {"parts/titulo.html", TitlePart(slug)},
-        {"parts/perfil.html", ProfilePart(model)},
+        {"parts/perfil.html", ProfilePart(model, slug)},
         {"patterns/titulo.php", TitlePattern(model, slug)},
     };
+    for (const auto& [block, image, which] :
+         {std::tuple{&model.posts, &model.postsTitleImage, "posts"},
+          std::tuple{&model.profile, &model.profileTitleImage, "perfil"}}) {
+        if (*image) {
+            files.push_back(
+                {BlockTitlePatternPath(which), BlockTitlePattern(*block, **image, which, slug)});
+        }
+    }
+    return files;
 }
 
 void ExportWordPressTheme(const PageModel& model, const std::filesystem::path& zipFile) {
@@ -133,6 +144,13 @@ void ExportWordPressTheme(const PageModel& model, const std::filesystem::path& z
     add(kImagesFolder + std::string(kTitlePictureName), pictures.PictureBytes(), false);
     if (model.strip) {
         add(kImagesFolder + std::string(kStripName), pictures.StripBytes(), false);
+    }
+    if (model.postsTitleImage) {
+        add(kImagesFolder + std::string(kPostsTitleImageName), model.postsTitleImage->png, false);
+    }
+    if (model.profileTitleImage) {
+        add(kImagesFolder + std::string(kProfileTitleImageName), model.profileTitleImage->png,
+            false);
     }
     add("screenshot.png", EncodePng(ThemeScreenshot(model, pictureBitmap, stripBitmap)), false);
     WriteFileAtomically(zipFile, zip.Finish());

@@ -18,8 +18,10 @@ namespace pagimar {
 //   functions.php   loads style.css on the site's pages, nothing else
 //   templates/      index.html, single.html, page.html in block markup
 //   parts/          titulo.html (the title picture), perfil.html (the profile block)
-//   patterns/       titulo.php: the title picture, addressed through the theme's own URL
-//   assets/images/  1image.jpg and, with a strip, 1image_fnd.jpg, byte for byte
+//   patterns/       titulo.php: the title picture, addressed through the theme's own URL; and
+//                   titulo-posts.php, titulo-perfil.php for the block titles that have pictures
+//   assets/images/  1image.jpg and, with a strip, 1image_fnd.jpg, byte for byte, and the block
+//                   titles' pictures (titulo-posts.png, titulo-perfil.png)
 //   screenshot.png  1200 x 900, the page drawn from the composed picture
 //   readme.txt      in the form of WordPress themes
 // The zip is built in memory and replaces `zipFile` atomically. Throws FileError (kWrite) when

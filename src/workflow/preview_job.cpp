@@ -5,6 +5,7 @@
 #include "export/page_model.h"
 #include "export/site_export.h"
 #include "style/border_style.h"
+#include "workflow/modern_pictures.h"
 #include "workflow/picture_layout.h"
 #include "workflow/program.h"
 #include "writers/preview_page.h"
@@ -52,7 +53,12 @@ PreviewResult RunPreview(const PreviewSnapshot& snapshot, std::stop_token stop) 
     style.BorderStyle = TipoBorda(snapshot.settings.BordaTipo, style.BorderStyle);
     result.borderStyle = style.BorderStyle;
     if (snapshot.mode == PreviewMode::kModern) {
-        const PageModel model = BuildPageModel(snapshot.settings, style, result.composed);
+        // The modern page's own pictures: its block titles travel with the blocks.
+        check();
+        ModernPictures modern = MakeModernPictures(*snapshot.picture, snapshot.settings, style);
+        check();
+        const PageModel model = BuildPageModel(snapshot.settings, style, std::move(modern.composed),
+                                               std::move(modern.titles));
         std::vector<std::filesystem::path> site = ExportSite(model, snapshot.modernFolder);
         result.files.insert(result.files.end(), site.begin(), site.end());
         result.page = snapshot.modernFolder / "index.html";

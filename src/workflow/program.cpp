@@ -5,8 +5,10 @@
 #include "export/page_model.h"
 #include "picture/codec/picture_loader.h"
 #include "picture/compose/composed_pictures.h"
+#include "picture/reduce.h"
 #include "style/border_style.h"
 #include "style/color_to_hex.h"
+#include "workflow/modern_pictures.h"
 #include "workflow/picture_layout.h"
 #include "workflow/service_table.h"
 #include "writers/preview_page.h"
@@ -136,7 +138,7 @@ bool Program::ExtrairImagem() {
             return;
         }
         shell_.ProcessEvents();
-        LoadAndPreview(*file);
+        LoadAndPreview(*file, true);
     });
 }
 
@@ -144,6 +146,7 @@ void Program::ClearPicture() {
     workingPicture_.Clear();
     composed_.reset();
     design_.picture.clear();
+    design_.pictureWidth = 0;
     outputFolder_.clear();
     imagesFolder_.clear();
 }
@@ -151,7 +154,7 @@ void Program::ClearPicture() {
 bool Program::LoadPictureFile(const std::filesystem::path& file) {
     return RunAction([this, &file] {
         shell_.SetPreviewEnabled(true);
-        LoadAndPreview(file);
+        LoadAndPreview(file, false);
     });
 }
 
@@ -177,7 +180,7 @@ void Program::RefuseOutputNames(const std::filesystem::path& picture,
     }
 }
 
-void Program::LoadAndPreview(const std::filesystem::path& file) {
+void Program::LoadAndPreview(const std::filesystem::path& file, bool offerReduction) {
     BusyCursor busy(shell_);
     const std::filesystem::path folder = AbsoluteFolderOf(file);
     const std::filesystem::path images = folder / "images";
@@ -187,14 +190,30 @@ void Program::LoadAndPreview(const std::filesystem::path& file) {
     // stamped and encoded on a second thread while the picture decodes; they are written
     // only once the decode has succeeded.
     const TLayoutSettings settings = shell_.ReadSettings();
+    const std::vector<TextStamp> stamps = TitleStamps(settings, design_.style);
     LoadedAndComposed loaded;
     try {
-        loaded =
-            LoadAndComposePictures(file, TitleStamps(settings, design_.style), settings.comfundo);
+        loaded = LoadAndComposePictures(file, stamps, settings.comfundo);
     } catch (const InvalidPicture& e) {
         throw InvalidPicture(e, file);
     }
     shell_.ProcessEvents();
+
+    // A picture too wide for the web: offered smaller when the person chooses it; a design
+    // brings back the width chosen then. The pictures are then composed from the reduced one.
+    const int fullWidth = loaded.loaded.picture.Width();
+    int width = 0;
+    if (offerReduction) {
+        if (NeedsReduction(fullWidth)) {
+            width = shell_.ChoosePictureWidth(fullWidth, loaded.loaded.picture.Height());
+        }
+    } else {
+        width = pictureWidth_;
+    }
+    const bool reduced = width > 0 && width < fullWidth;
+    if (reduced) {
+        loaded.loaded.picture = ReducePicture(loaded.loaded.picture, width);
+    }
 
     // The first preview: Preview() with the pictures made above. The choice is taken only
     // once its files are written: a folder that refuses them leaves the design on the picture
@@ -202,7 +221,9 @@ void Program::LoadAndPreview(const std::filesystem::path& file) {
     EnsureFolder(images);
     auto processEvents = [this] { shell_.ProcessEvents(); };
     WrittenPictures pictures =
-        WriteEncodedPictures(std::move(loaded.pictures), images, processEvents);
+        reduced ? WriteComposedPictures(loaded.loaded.picture, stamps, settings.comfundo, images,
+                                        processEvents)
+                : WriteEncodedPictures(std::move(loaded.pictures), images, processEvents);
     written_.insert(written_.end(), pictures.files.begin(), pictures.files.end());
     const std::string border = TipoBorda(settings.BordaTipo, design_.style.BorderStyle);
     TStyleState withBorder = design_.style;
@@ -214,6 +235,7 @@ void Program::LoadAndPreview(const std::filesystem::path& file) {
     workingPicture_ = std::move(loaded.loaded.picture);
     composed_ = std::move(pictures.composed);
     design_.picture = file;
+    design_.pictureWidth = reduced ? width : 0;
     outputFolder_ = folder;
     imagesFolder_ = images;
     design_.style.BorderStyle = border;
@@ -321,8 +343,12 @@ bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target)
         // next preview.
         TStyleState current = design_.style;
         current.BorderStyle = TipoBorda(settings.BordaTipo, design_.style.BorderStyle);
-        // The pictures just composed, as written: the export reads nothing back from disk.
-        const PageModel model = BuildPageModel(settings, current, composed_);
+        // The modern pages' own pictures, made in memory: the title picture without the block
+        // titles, which travel with their blocks as pictures of their own. The export reads
+        // nothing back from disk.
+        ModernPictures modern = MakeModernPictures(workingPicture_, settings, current);
+        const PageModel model =
+            BuildPageModel(settings, current, std::move(modern.composed), std::move(modern.titles));
         const OutputKind& output = OutputKindOf(kind);
         std::vector<std::filesystem::path> files = output.write(model, target);
         written_.insert(written_.end(), files.begin(), files.end());
@@ -354,12 +380,13 @@ bool Program::SetTextColor(const std::string& hex) {
 void Program::ApplyDesign(const Design& design) {
     design_.settings = design.settings;
     design_.style = design.style;
+    pictureWidth_ = design.pictureWidth;
     // The font dialog opens on the design's own title font.
     fontDialogFont_ = FontChoice{design.style.TitleFontName,
                                  design.style.TitleFontSize > 0 ? design.style.TitleFontSize
                                                                 : fontDialogFont_.pointSize,
                                  design.style.TitleColor};
-    if (design.picture == design_.picture) {
+    if (design.picture == design_.picture && design.pictureWidth == design_.pictureWidth) {
         return;
     }
     if (design.picture.empty()) {
