@@ -40,6 +40,8 @@ Options:
                        colors (#RRGGBB): BackgroundHex TextHex ScrollbarHex BorderHex LinkHex
                                   VisitedHex HoverHex TitleColor ShadowColor
                        TitleFontSize: 0-1000 (0 = default height)
+                       PictureWidth: 0-1600, the width a wider picture is reduced to (0 keeps
+                                  it; the window offers 1000, 1200 or 1600 above 1600)
                        for the modern exports only:
                        BlockHex (#RRGGBB): the blocks' background
                        TextFont: classica, sistema, serifa or mono (the blocks' text)
@@ -101,6 +103,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     Options effective;
     effective.settings = design.settings;
     effective.style = design.style;
+    effective.pictureWidth = design.pictureWidth;
     for (const std::string& assignment : options.sets) {
         ApplySetting(assignment, effective);
     }
@@ -134,7 +137,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         std::error_code ec;
         std::filesystem::path absolute = std::filesystem::absolute(picture, ec);
         try {
-            WriteDesignFile(Design{effective.settings, effective.style, ec ? picture : absolute},
+            WriteDesignFile(Design{effective.settings, effective.style, ec ? picture : absolute,
+                                   effective.pictureWidth},
                             options.writeDesign);
         } catch (const Error& e) {
             err << "pagimar-cli: " << OneLine(e.what()) << "\n";
@@ -145,6 +149,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     HeadlessShell shell(effective.settings, err);
     Program program(shell);
     program.SetStyle(effective.style);
+    program.SetPictureWidth(effective.pictureWidth);
     program.IniciaForm();
 
     auto fail = [&] {

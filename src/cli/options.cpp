@@ -118,6 +118,10 @@ void ApplySetting(const std::string& assignment, Options& options) {
         (name == "TitleColor" ? st.TitleColor : st.ShadowColor) = ParseColor(name, value);
         return;
     }
+    if (name == "PictureWidth") {
+        options.pictureWidth = ParseIntInRange(name, value, 0, 1600);
+        return;
+    }
     if (name == "BlockHex") {
         st.BlockHex = ColorToHex(ParseColor(name, value));
         return;

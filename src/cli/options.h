@@ -19,7 +19,8 @@ struct ExportRequest {
 struct Options {
     TLayoutSettings settings;
     TStyleState style;
-    int service = -1; // NomeBlog index, -1 without --service
+    int pictureWidth = 0; // the width a wider picture is reduced to; 0 keeps it
+    int service = -1;     // NomeBlog index, -1 without --service
     std::string picture;
     std::vector<ExportRequest> exports; // in the order given
     std::vector<std::string> designs;   // --design files, in the order given

@@ -13,6 +13,9 @@ struct Design {
     TLayoutSettings settings;
     TStyleState style;
     std::filesystem::path picture; // the layout picture; empty when none was chosen
+    // The width the picture was reduced to when chosen (its positions are in those pixels); 0
+    // when it is used as the file has it.
+    int pictureWidth = 0;
 
     // Field by field, every field of the settings record and the style state included.
     bool operator==(const Design& other) const = default;

@@ -27,6 +27,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kMaxTitleFontSize = 1000;
+// A reduced picture is at most as wide as the widest width offered.
+constexpr int kMaxPictureWidth = 1600;
 
 struct ChoiceFieldSpec {
     const char* name;
@@ -367,10 +369,13 @@ std::string DesignToJson(const Design& design, const std::filesystem::path& file
     const std::string picture = PictureText(design.picture, DesignFolder(FileAction::kWrite, file));
     rules.Text("picture", picture);
 
+    rules.InLimits("pictureWidth", design.pictureWidth, 0, kMaxPictureWidth);
+
     Json root = Json::object();
     root["format"] = kDesignFormat;
     root["version"] = kDesignFormatVersion;
     root["picture"] = picture;
+    root["pictureWidth"] = design.pictureWidth;
     root["settings"] = std::move(settings);
     root["style"] = std::move(style);
     return root.dump(4) + "\n";
@@ -412,6 +417,11 @@ DesignReadResult DesignFromJson(std::string_view json, const std::filesystem::pa
         rules.Text("picture", text);
         design.picture =
             (DesignFolder(FileAction::kRead, file) / PathFromUtf8(text)).lexically_normal();
+    }
+
+    // Added after the first files were written: none means the picture as the file has it.
+    if (top.Find("pictureWidth") != nullptr) {
+        design.pictureWidth = top.WholeNumber("pictureWidth", 0, kMaxPictureWidth);
     }
 
     ObjectReader settings(rules, top.Object("settings"), "settings");

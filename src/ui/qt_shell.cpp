@@ -1,6 +1,7 @@
 #include "ui/qt_shell.h"
 
 #include "common/messages.h"
+#include "picture/reduce.h"
 #include "ui/browser_view.h"
 #include "ui/design_form.h"
 #include "ui/open_picture_dialog.h"
@@ -13,6 +14,7 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -143,6 +145,33 @@ std::optional<std::filesystem::path> QtShell::ChoosePicture() {
     }
     lastPicture_ = dialog.selectedFiles().constFirst();
     return std::filesystem::path(lastPicture_.toStdString());
+}
+
+int QtShell::ChoosePictureWidth(int width, int height) {
+    QInputDialog dialog(&window_);
+    dialog.setObjectName(QStringLiteral("LarguraDaImagem"));
+    dialog.setWindowTitle(QStringLiteral("Imagem grande"));
+    dialog.setLabelText(QStringLiteral("A imagem tem %1 x %2 pixels: uma página tão larga fica "
+                                       "pesada e passa da tela da maioria dos leitores.\n"
+                                       "Reduzir a imagem para que largura? As posições passam a "
+                                       "ser contadas na imagem reduzida.")
+                            .arg(width)
+                            .arg(height));
+    QStringList items;
+    for (const int web : kWebWidths) {
+        items << QStringLiteral("%1 pixels").arg(web);
+    }
+    items << QStringLiteral("Manter %1 pixels").arg(width);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(items[1]);
+    if (dialog.exec() != QDialog::Accepted) {
+        return 0;
+    }
+    const int chosen = static_cast<int>(items.indexOf(dialog.textValue()));
+    return chosen >= 0 && chosen < static_cast<int>(kWebWidths.size())
+               ? kWebWidths[static_cast<std::size_t>(chosen)]
+               : 0;
 }
 
 std::optional<TColor> QtShell::ChooseColor(TColor initial, const std::string& element) {

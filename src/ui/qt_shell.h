@@ -36,6 +36,7 @@ public:
     void SetPreviewEnabled(bool enabled) override;
     void ProcessEvents() override;
     std::optional<std::filesystem::path> ChoosePicture() override;
+    int ChoosePictureWidth(int width, int height) override;
     std::optional<TColor> ChooseColor(TColor initial, const std::string& element) override;
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
     std::optional<TColor> PixelUnderCursor() override;

@@ -104,8 +104,11 @@ public:
     // Forgets the layout picture (a design without one): the state of a fresh start.
     void ClearPicture();
 
-    // Loads a picture file without a dialog (the command line front end).
+    // Loads a picture file without a dialog (the command line front end), reduced to the width
+    // of SetPictureWidth when it is wider.
     bool LoadPictureFile(const std::filesystem::path& file);
+    // The width a picture loaded without a dialog is reduced to; 0 keeps it as it is.
+    void SetPictureWidth(int width) { pictureWidth_ = width; }
 
     // Runs before every action, on the window's thread: lets a background preview finish or
     // stop first, so that no two runs ever write the same files at once.
@@ -123,7 +126,9 @@ private:
     // `element` names what the colour is for, in the dialog's title.
     std::optional<TColor> RunColorDialog(const char* element);
     bool ChooseColorText(std::string& target, const char* element);
-    void LoadAndPreview(const std::filesystem::path& file);
+    // `offerReduction`: a picture chosen now, offered smaller when too wide; otherwise the width
+    // of SetPictureWidth (or of the design put in place) is taken.
+    void LoadAndPreview(const std::filesystem::path& file, bool offerReduction);
     void RefuseOutputNames(const std::filesystem::path& picture,
                            const std::filesystem::path& folder) const;
     static void EnsureFolder(const std::filesystem::path& folder);
@@ -139,6 +144,7 @@ private:
     std::string templateFileName_;
     Bitmap workingPicture_;
     std::shared_ptr<const ComposedPicture> composed_;
+    int pictureWidth_ = 0; // for the next picture loaded without a dialog
     Design design_;
     TColor colorDialogColor_ = 0;                         // the colour dialog's memory
     FontChoice fontDialogFont_{"Arial", 28, 0x00FF0000u}; // the font dialog's memory

@@ -50,6 +50,13 @@ public:
     // Tells the person about something that went partly wrong while the action went on
     // (a picture that decoded only in part).
     virtual void ShowWarning(const std::string& text) { ShowInformation(text); }
+    // A picture `width` x `height` too wide for the web was chosen: the width to reduce it to
+    // (one of kWebWidths), or 0 to keep it as it is.
+    virtual int ChoosePictureWidth(int width, int height) {
+        (void)width;
+        (void)height;
+        return 0;
+    }
     // Turns off (and back on) every control that could start another action while one
     // runs; painting goes on.
     virtual void SetInputEnabled(bool enabled) { (void)enabled; }

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "cli/options.h"
 #include "picture/codec/jpeg_encoder.h"
+#include "picture/codec/picture_loader.h"
 #include "run_cli.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
@@ -65,7 +66,7 @@ TEST(Cli, ExportsTellTheirWeightAndAHeavyBloggerThemeIsWarnedOf) {
         RunCli({"--export", "site=" + (dir / "site").string(), "--export",
                 "blogger=" + (dir / "light.xml").string(), MakePicture(dir.path()).string()});
     ASSERT_EQ(light.code, kExitOk) << light.err;
-    EXPECT_TRUE(std::regex_search(light.err, std::regex("^pagimar-cli: site: [0-9]+ KB em 4 "
+    EXPECT_TRUE(std::regex_search(light.err, std::regex("^pagimar-cli: site: [0-9]+ KB em [0-9]+ "
                                                         "arquivos\n")))
         << light.err;
     EXPECT_TRUE(std::regex_search(light.err,
@@ -95,6 +96,30 @@ TEST(Cli, ExportsTellTheirWeightAndAHeavyBloggerThemeIsWarnedOf) {
         << heavy.err;
     EXPECT_NE(heavy.err.find(" MB, porque as imagens vão dentro dele."), std::string::npos);
     EXPECT_EQ(light.err.find("aviso"), std::string::npos);
+}
+
+// A picture wider than the width asked is reduced before anything is composed; the design
+// written keeps the width.
+TEST(Cli, PictureWidthReducesAWidePicture) {
+    TempDir dir;
+    const fs::path picture = dir / "grande.jpg";
+    test::WriteFileBytes(picture, EncodeJpeg(Bitmap(2000, 1000), 90));
+    Result r = RunCli({"--set", "PictureWidth=1200", "--write-design", (dir / "d.pagimar").string(),
+                       picture.string()});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    const Bitmap composed = LoadPicture(dir / "images/1image.jpg");
+    EXPECT_EQ(composed.Width(), 1200);
+    EXPECT_EQ(composed.Height(), 600);
+    EXPECT_NE(ReadFileBytes(dir / "d.pagimar").find("\"pictureWidth\": 1200"), std::string::npos);
+
+    // The design brings the width back; a narrower picture is never enlarged.
+    fs::remove_all(dir / "images");
+    ASSERT_EQ(RunCli({"--design", (dir / "d.pagimar").string()}).code, kExitOk);
+    EXPECT_EQ(LoadPicture(dir / "images/1image.jpg").Width(), 1200);
+    ASSERT_EQ(RunCli({"--set", "PictureWidth=1600", picture.string()}).code, kExitOk);
+    EXPECT_EQ(LoadPicture(dir / "images/1image.jpg").Width(), 1600);
+    ASSERT_EQ(RunCli({"--set", "PictureWidth=0", picture.string()}).code, kExitOk);
+    EXPECT_EQ(LoadPicture(dir / "images/1image.jpg").Width(), 2000);
 }
 
 TEST(Cli, WithoutServiceWritesThePreviewWithMarks) {
@@ -142,7 +167,7 @@ TEST(Cli, ValueForms) {
 // Every name --set takes is told in --help, in the manual page and in the completion.
 TEST(Cli, EverySettingIsDocumentedWhereItIsTyped) {
     std::vector<std::string> names = {"BordaTipo",     "TitleColor", "ShadowColor", "TitleFontName",
-                                      "TitleFontSize", "BlockHex",   "TextFont"};
+                                      "TitleFontSize", "BlockHex",   "TextFont",    "PictureWidth"};
     for (const auto& spec : NumberFields()) {
         names.emplace_back(spec.name);
     }

@@ -60,6 +60,7 @@ Design Unusual() {
     st.BlockHex = "#202020";
     st.TextFont = "mono";
     d.picture = "/designs/pictures/layout café.jpg";
+    d.pictureWidth = 1200;
     return d;
 }
 
@@ -124,8 +125,11 @@ TEST(Design, EqualityNoticesEveryField) {
     fields.emplace_back("TextFont",
                         [](Design& d, const Design& u) { d.style.TextFont = u.style.TextFont; });
     fields.emplace_back("picture", [](Design& d, const Design& u) { d.picture = u.picture; });
-    // 22 settings, 14 style values and the picture: the round trips below then cover them all.
-    ASSERT_EQ(fields.size(), 37u);
+    fields.emplace_back("pictureWidth",
+                        [](Design& d, const Design& u) { d.pictureWidth = u.pictureWidth; });
+    // 22 settings, 14 style values, the picture and its width: the round trips below then
+    // cover them all.
+    ASSERT_EQ(fields.size(), 38u);
 
     const Design unusual = Unusual();
     for (const auto& [name, copy] : fields) {
@@ -142,6 +146,7 @@ TEST(DesignFile, DefaultDesignIsWrittenInAFixedForm) {
     "format": "pagimar-design",
     "version": 1,
     "picture": "",
+    "pictureWidth": 0,
     "settings": {
         "titulopag": "Meu Blog",
         "PostsName": "Posts",
@@ -262,7 +267,7 @@ TEST(DesignFile, RefusesBrokenFilesNamingTheField) {
     } cases[] = {
         {"not JSON", "\"version\": 1,", "\"version\": 1", "", "não é JSON válido (erro na linha 4"},
         {"text after the end", "\n}\n", "\n}\n}", "",
-         "não é JSON válido (erro na linha 46, coluna 1)"},
+         "não é JSON válido (erro na linha 47, coluna 1)"},
         {"number beyond any", "\"TextSize\": 12", "\"TextSize\": 1e999", "", "não é JSON válido"},
         {"raw control byte", "\"Meu Blog\"", "\"Meu\tBlog\"", "", "não é JSON válido"},
         {"broken UTF-8", "\"Meu Blog\"", "\"Meu \xC3 Blog\"", "", "não é JSON válido"},
@@ -273,6 +278,10 @@ TEST(DesignFile, RefusesBrokenFilesNamingTheField) {
         {"version as text", "\"version\": 1", "\"version\": \"1\"", "version", "número inteiro"},
         {"version zero", "\"version\": 1", "\"version\": 0", "version", "vale 0"},
         {"picture missing", "\"picture\": \"\",", "", "picture", "falta o campo \"picture\""},
+        {"picture width past the widest offered", "\"pictureWidth\": 0", "\"pictureWidth\": 1601",
+         "pictureWidth", "fora dos limites de 0 a 1600"},
+        {"picture width as text", "\"pictureWidth\": 0", "\"pictureWidth\": \"1200\"",
+         "pictureWidth", "número inteiro"},
         {"picture a number", "\"picture\": \"\"", "\"picture\": 7", "picture",
          "texto entre aspas ou null"},
         {"picture with a line break", "\"picture\": \"\"", "\"picture\": \"a\\nb.jpg\"", "picture",
@@ -381,12 +390,14 @@ TEST(DesignFile, FileFromBeforeTheModernValuesReadsWithTheirDefaults) {
     std::string text =
         Replaced(DesignToJson(Unusual(), kFile), ",\n        \"BlockHex\": \"#202020\"", "");
     text = Replaced(text, ",\n        \"TextFont\": \"mono\"", "");
+    text = Replaced(text, "\n    \"pictureWidth\": 1200,", "");
     EXPECT_NE(text.find("\"version\": 1,"), std::string::npos);
     const DesignReadResult read = DesignFromJson(text, kFile);
     EXPECT_TRUE(read.warnings.empty());
     Design expected = Unusual();
     expected.style.BlockHex = "#FFFFFF";
     expected.style.TextFont = "classica";
+    expected.pictureWidth = 0;
     EXPECT_TRUE(read.design == expected);
 }
 

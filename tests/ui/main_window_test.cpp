@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -92,6 +93,7 @@ private slots:
     void aboutBox();
     void previewWithoutPicture();
     void choosingPictureShowsPreview();
+    void aLargePictureIsOfferedSmallerAndTheDesignKeepsTheChoice();
     void blockOpacityInTheView_data();
     void blockOpacityInTheView();
     void secondPreviewShowsNewTitle();
@@ -545,6 +547,44 @@ void MainWindowTest::previewWithoutPicture() {
     QCOMPARE(seen.text, QString("Selecione a imagem do Template"));
     QCOMPARE(window_->webBrowser()->url(), before);
     QVERIFY(!QFile::exists(folder_->filePath("preview.html")));
+}
+
+void MainWindowTest::aLargePictureIsOfferedSmallerAndTheDesignKeepsTheChoice() {
+    const QString picture = WriteLayoutPicture(
+        folder_->filePath("grande.jpg"),
+        {.fill = pagimar::test::LayoutPicture::Fill::Smooth, .size = {2000, 1000}});
+    // The width question comes after the open dialog, while the picture choice runs.
+    QStringList offered;
+    QTimer widthAnswer;
+    widthAnswer.setInterval(20);
+    connect(&widthAnswer, &QTimer::timeout, this, [&] {
+        auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (question == nullptr || question->objectName() != QLatin1String("LarguraDaImagem")) {
+            return;
+        }
+        widthAnswer.stop();
+        offered = question->comboBoxItems();
+        question->setTextValue(QStringLiteral("1000 pixels"));
+        question->accept();
+    });
+    widthAnswer.start();
+    QVERIFY(ChoosePictureThroughDialog(picture));
+    QTRY_COMPARE(window_->program().WorkingPicture().Width(), 1000);
+    QCOMPARE(offered,
+             (QStringList{"1000 pixels", "1200 pixels", "1600 pixels", "Manter 2000 pixels"}));
+    QCOMPARE(window_->program().WorkingPicture().Height(), 500);
+    QCOMPARE(QImage(folder_->filePath("images/1image.jpg")).width(), 1000);
+    pagimar::Design design = window_->CurrentDesign();
+    QCOMPARE(design.pictureWidth, 1000);
+
+    // A design brings its width back without asking; one without a width, the whole picture.
+    design.pictureWidth = 0;
+    window_->ApplyDesign(design);
+    QTRY_COMPARE(window_->program().WorkingPicture().Width(), 2000);
+    design.pictureWidth = 1000;
+    window_->ApplyDesign(design);
+    QTRY_COMPARE(window_->program().WorkingPicture().Width(), 1000);
+    QCOMPARE(QImage(folder_->filePath("images/1image.jpg")).width(), 1000);
 }
 
 void MainWindowTest::choosingPictureShowsPreview() {
