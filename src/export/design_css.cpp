@@ -1,7 +1,9 @@
 #include "export/design_css.h"
 
 #include "export/markup.h"
+#include "settings/value_text.h"
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -42,20 +44,6 @@ std::string TitleImageRule(const char* selector, const BlockTitleImage& image) {
            ";\n  margin: 0;\n}\n";
 }
 
-// -1 for a character that is no hexadecimal digit.
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // numerator / denominator in percent, at most four decimals: 500 / 800 gives "62.5%".
 std::string Percent(int numerator, int denominator) {
     const long long scaled = (static_cast<long long>(numerator) * 1000000 + denominator / 2) /
@@ -80,15 +68,8 @@ std::string FontShorthand(const PageFont& font) {
 }
 
 std::string TranslucentColor(const std::string& color, int opacityPercent) {
-    int channels[3] = {};
-    bool valid = color.size() == 7 && color[0] == '#';
-    for (std::size_t i = 0; valid && i < 3; ++i) {
-        const int high = HexDigit(color[1 + 2 * i]);
-        const int low = HexDigit(color[2 + 2 * i]);
-        valid = high >= 0 && low >= 0;
-        channels[i] = high * 16 + low;
-    }
-    if (!valid) {
+    const std::optional<TColor> value = ReadColorText(color);
+    if (!value) {
         // The model holds nothing else; a caller that breaks that learns it here rather than
         // from a sheet that lost the colour.
         throw std::invalid_argument("TranslucentColor: \"" + color + "\" is not #RRGGBB");
@@ -96,8 +77,8 @@ std::string TranslucentColor(const std::string& color, int opacityPercent) {
     if (opacityPercent >= 100) {
         return color;
     }
-    return "rgba(" + std::to_string(channels[0]) + "," + std::to_string(channels[1]) + "," +
-           std::to_string(channels[2]) + "," + OpacityText(opacityPercent) + ")";
+    return "rgba(" + std::to_string(RedOf(*value)) + "," + std::to_string(GreenOf(*value)) + "," +
+           std::to_string(BlueOf(*value)) + "," + OpacityText(opacityPercent) + ")";
 }
 
 CssTokens LiteralTokens(const PageModel& model) {

@@ -4,22 +4,13 @@
 #include "ui/browser_view.h"
 #include "ui/design_form.h"
 #include "ui/no_picture_page.h"
+#include "ui/window_settings.h"
 #include "workflow/program.h"
 #include "writers/preview_page.h"
 
-#include <QCoreApplication>
-#include <QSettings>
 #include <algorithm>
 
 namespace pagimar {
-
-namespace {
-
-QSettings Settings() {
-    return QSettings(QStringLiteral("Pagimar"), QCoreApplication::applicationName());
-}
-
-} // namespace
 
 const char* LivePreview::SettingsKey() {
     return "preVisualizacaoAutomatica";
@@ -40,8 +31,10 @@ LivePreview::LivePreview(Program& program, DesignForm& form, BrowserView& view, 
     };
     hooks.finished = [this](const PreviewOutcome& outcome) { RunEnded(outcome); };
     scheduler_ = std::make_unique<PreviewScheduler>(std::move(hooks));
-    scheduler_->SetEnabled(Settings().value(QString::fromLatin1(SettingsKey()), true).toBool());
-    if (Settings().value(QString::fromLatin1(ModeKey())).toString() == QLatin1String("moderna")) {
+    scheduler_->SetEnabled(
+        WindowSettings().value(QString::fromLatin1(SettingsKey()), true).toBool());
+    if (WindowSettings().value(QString::fromLatin1(ModeKey())).toString() ==
+        QLatin1String("moderna")) {
         mode_ = PreviewMode::kModern;
     }
 
@@ -81,7 +74,7 @@ void LivePreview::SetEnabled(bool enabled) {
         return;
     }
     scheduler_->SetEnabled(enabled);
-    Settings().setValue(QString::fromLatin1(SettingsKey()), enabled);
+    WindowSettings().setValue(QString::fromLatin1(SettingsKey()), enabled);
     if (enabled) {
         // Whatever changed while it was off shows now.
         Changed();
@@ -93,9 +86,9 @@ void LivePreview::SetMode(PreviewMode mode) {
         return;
     }
     mode_ = mode;
-    Settings().setValue(QString::fromLatin1(ModeKey()), mode == PreviewMode::kModern
-                                                            ? QStringLiteral("moderna")
-                                                            : QStringLiteral("classica"));
+    WindowSettings().setValue(QString::fromLatin1(ModeKey()), mode == PreviewMode::kModern
+                                                                  ? QStringLiteral("moderna")
+                                                                  : QStringLiteral("classica"));
     // The view shows the other page as soon as it is written.
     evenIfOff_ = true;
     Changed();

@@ -3,24 +3,15 @@
 #include "ruler/ruler.h"
 #include "ui/browser_view.h"
 #include "ui/main_window.h"
+#include "ui/window_settings.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
-#include <QSettings>
 
 namespace pagimar {
-
-namespace {
-
-QSettings ViewSettings() {
-    return QSettings(QStringLiteral("Pagimar"), QCoreApplication::applicationName());
-}
-
-} // namespace
 
 const char* TZuzodored::WidthKey() {
     return "larguraDaVisualizacao";
@@ -38,8 +29,8 @@ void TZuzodored::SetPhoneWidth(bool phone) {
     viewRow_->setStretch(0, phone ? 1 : 0);
     viewRow_->setStretch(1, phone ? 0 : 1);
     viewRow_->setStretch(2, phone ? 1 : 0);
-    ViewSettings().setValue(QString::fromLatin1(WidthKey()),
-                            phone ? QStringLiteral("celular") : QStringLiteral("computador"));
+    WindowSettings().setValue(QString::fromLatin1(WidthKey()),
+                              phone ? QStringLiteral("celular") : QStringLiteral("computador"));
 }
 
 void TZuzodored::BuildViewMenu(QMenu* exibir) {
@@ -64,7 +55,7 @@ void TZuzodored::BuildViewMenu(QMenu* exibir) {
     auto* widths = new QActionGroup(as);
     QAction* desktop = choice(widths, "LarguraComputador", QStringLiteral("Computador"));
     QAction* phone = choice(widths, "LarguraCelular", QStringLiteral("Celular"));
-    const bool phoneNow = ViewSettings().value(QString::fromLatin1(WidthKey())).toString() ==
+    const bool phoneNow = WindowSettings().value(QString::fromLatin1(WidthKey())).toString() ==
                           QLatin1String("celular");
     (phoneNow ? phone : desktop)->setChecked(true);
     SetPhoneWidth(phoneNow);

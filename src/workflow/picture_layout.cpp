@@ -7,6 +7,9 @@ namespace {
 constexpr int kBlockTitleSize = 50;
 constexpr const char* kMarkFontName = "Arial";
 constexpr int kMarkSize = 20;
+// A shadow draws colour glyphs (emoji) as their silhouette in the shadow's colour: in colour
+// they would show as a second emoji beside the first.
+constexpr ColourGlyphs kShadow = ColourGlyphs::kSilhouette;
 
 } // namespace
 
@@ -17,11 +20,12 @@ std::vector<TextStamp> TitleStamps(const TLayoutSettings& s, const TStyleState& 
     const int pageSize = style.TitleFontSize;
     return {
         {"", kMarkFontName, title, 0, 0, kMarkSize},
-        {s.PostsName, face, shadow, s.HorMen, s.VerMen - 42, kBlockTitleSize},
+        {s.PostsName, face, shadow, s.HorMen, s.VerMen - 42, kBlockTitleSize, 0, true, kShadow},
         {s.PostsName, face, title, s.HorMen + 4, s.VerMen - 45, kBlockTitleSize},
-        {s.PerfilName, face, shadow, s.HorPerfil, s.VerPerfil - 42, kBlockTitleSize},
+        {s.PerfilName, face, shadow, s.HorPerfil, s.VerPerfil - 42, kBlockTitleSize, 0, true,
+         kShadow},
         {s.PerfilName, face, title, s.HorPerfil + 4, s.VerPerfil - 45, kBlockTitleSize},
-        {s.titulopag, face, shadow, s.HorTit - 5, s.VerTit + 5, pageSize},
+        {s.titulopag, face, shadow, s.HorTit - 5, s.VerTit + 5, pageSize, 0, true, kShadow},
         {s.titulopag, face, title, s.HorTit, s.VerTit, pageSize},
     };
 }

@@ -35,11 +35,14 @@ Bitmap StampedByTheTable(const Bitmap& working, const TLayoutSettings& s, const 
     const std::string& face = st.TitleFontName;
     const TextStamp stamps[] = {
         {"", "Arial", st.TitleColor, 0, 0, 20},
-        {s.PostsName, face, st.ShadowColor, s.HorMen, s.VerMen - 42, 50},
+        {s.PostsName, face, st.ShadowColor, s.HorMen, s.VerMen - 42, 50, 0, true,
+         ColourGlyphs::kSilhouette},
         {s.PostsName, face, st.TitleColor, s.HorMen + 4, s.VerMen - 45, 50},
-        {s.PerfilName, face, st.ShadowColor, s.HorPerfil, s.VerPerfil - 42, 50},
+        {s.PerfilName, face, st.ShadowColor, s.HorPerfil, s.VerPerfil - 42, 50, 0, true,
+         ColourGlyphs::kSilhouette},
         {s.PerfilName, face, st.TitleColor, s.HorPerfil + 4, s.VerPerfil - 45, 50},
-        {s.titulopag, face, st.ShadowColor, s.HorTit - 5, s.VerTit + 5, st.TitleFontSize},
+        {s.titulopag, face, st.ShadowColor, s.HorTit - 5, s.VerTit + 5, st.TitleFontSize, 0, true,
+         ColourGlyphs::kSilhouette},
         {s.titulopag, face, st.TitleColor, s.HorTit, s.VerTit, st.TitleFontSize},
     };
     for (const TextStamp& stamp : stamps) {
