@@ -166,7 +166,7 @@ std::string WidgetRules(const CssTokens& t) {
     return css;
 }
 
-std::string LeadingComment(bool withStrip) {
+std::string LeadingComment(bool withStrip, bool withBlockTitles) {
     std::string text = "<!--\n";
     text += "  Tema do Blogger feito no Pagimar (layouts versão 3).\n\n";
     text +=
@@ -188,6 +188,11 @@ std::string LeadingComment(bool withStrip) {
             "     troque todo o url(data:image/jpeg;base64,...) por url(endereço da imagem);\n"
             "  3. envie o tema de novo (ou cole o texto em \"Editar HTML\" e salve).\n"
             "  Com as imagens hospedadas o tema fica bem menor.\n";
+    if (withBlockTitles) {
+        text += "  Os títulos dos blocos também são imagens (PNG) dentro deste arquivo: cada um\n"
+                "  num <img src=\"data:image/png;base64,...\"> logo antes da sua seção. Para\n"
+                "  hospedá-los, troque o src de cada um pelo endereço da imagem.\n";
+    }
     text += "-->\n";
     return text;
 }
@@ -227,7 +232,8 @@ std::string BloggerThemeXml(const PageModel& model) {
                             WidgetRules(tokens);
 
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
-    xml += LeadingComment(model.strip.has_value());
+    xml += LeadingComment(model.strip.has_value(),
+                          model.postsTitleImage.has_value() || model.profileTitleImage.has_value());
     xml += "<!DOCTYPE html>\n";
     xml += "<html b:defaultwidgetversion='2' b:layoutsVersion='3' b:responsive='true' "
            "expr:dir='data:blog.languageDirection' lang='" +

@@ -131,7 +131,7 @@ public:
                    " --disable-component-update --disable-sync --disable-dev-shm-usage" +
                    " --user-data-dir=" + Quote(profile) +
                    " --window-size=" + std::to_string(windowWidth) + ",900" +
-                   " --virtual-time-budget=3000 --dump-dom " + Quote("file://" + page.string());
+                   " --virtual-time-budget=10000 --dump-dom " + Quote("file://" + page.string());
         if (geteuid() == 0) {
             command_ += " --no-sandbox"; // Chromium refuses to start its sandbox as root
         }

@@ -168,7 +168,7 @@ std::string DumpDom(const fs::path& page, const fs::path& profile) {
                           " --disable-background-networking --disable-component-update"
                           " --disable-sync --disable-dev-shm-usage --user-data-dir=" +
                           Quote(profile) +
-                          " --window-size=1200,900 --virtual-time-budget=3000 --dump-dom " +
+                          " --window-size=1200,900 --virtual-time-budget=10000 --dump-dom " +
                           Quote("file://" + page.string());
     if (geteuid() == 0) {
         command += " --no-sandbox";
