@@ -203,10 +203,13 @@ void MainWindowTest::windowFrame() {
     BrowserView* view = window_->webBrowser();
     QCOMPARE(ruler->height(), 33);
     QCOMPARE(ruler->width(), window_->centralWidget()->width());
-    QCOMPARE(ruler->y(), pages->geometry().bottom() + 1);
-    QCOMPARE(view->y(), ruler->geometry().bottom() + 1);
-    QCOMPARE(view->geometry().bottom(), window_->centralWidget()->height() - 1);
-    QCOMPARE(view->x(), ruler->x());
+    // The ruler and the view stand in a column of their own: placed in the window's area.
+    QWidget* central = window_->centralWidget();
+    const auto at = [central](QWidget* widget) { return widget->mapTo(central, QPoint(0, 0)); };
+    QCOMPARE(at(ruler).y(), pages->geometry().bottom() + 1);
+    QCOMPARE(at(view).y(), at(ruler).y() + ruler->height());
+    QCOMPARE(at(view).y() + view->height(), central->height());
+    QCOMPARE(at(view).x(), at(ruler).x());
 }
 
 void MainWindowTest::menuItems() {
