@@ -11,6 +11,7 @@
 #include "writers/addresses.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -93,7 +94,11 @@ TZuzodored::TZuzodored(QWidget* parent) : QMainWindow(parent) {
     viewColumn_ = new QWidget(viewArea);
     viewColumn_->setObjectName(QStringLiteral("ColunaDaVisualizacao"));
     viewColumn_->setAutoFillBackground(true);
-    viewColumn_->setPalette(palette());
+    // The grey is the area's own: set again explicitly, the window colour stays the column's
+    // and the ruler's (a palette handed down is inherited role by role).
+    QPalette plain = viewColumn_->palette();
+    plain.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    viewColumn_->setPalette(plain);
     auto* viewColumn = new QVBoxLayout(viewColumn_);
     viewColumn->setContentsMargins(0, 0, 0, 0);
     viewColumn->setSpacing(0);
