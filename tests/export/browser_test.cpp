@@ -94,19 +94,22 @@ struct Frame {
 // a frame is as narrow as it is told and the page inside lays out to it. One browser shows
 // every frame; each frame's measures land on the outer page as data-probe-<frame name>.
 std::string FramesPage(const std::vector<Frame>& frames) {
-    std::string html = "<!DOCTYPE html>\n<html><body style=\"margin:0\">\n";
+    // The listener comes before the frames: a frame that loads at once would otherwise post
+    // its measures before anyone listens, and they would be lost.
+    std::string html = R"(<!DOCTYPE html>
+<html><body style="margin:0">
+<script>addEventListener('message', function (e) {
+  var bar = e.data.indexOf('|');
+  document.documentElement.setAttribute('data-probe-' + e.data.substring(0, bar),
+                                        e.data.substring(bar + 1));
+});</script>
+)";
     for (const Frame& f : frames) {
         html += "<iframe name=\"" + f.name + "\" src=\"" + f.src +
                 "\" style=\"display:block;border:0;width:" + std::to_string(f.width) +
                 "px;height:" + (f.width < 500 ? "844" : "900") + "px\"></iframe>\n";
     }
-    html += R"(<script>addEventListener('message', function (e) {
-  var bar = e.data.indexOf('|');
-  document.documentElement.setAttribute('data-probe-' + e.data.substring(0, bar),
-                                        e.data.substring(bar + 1));
-});</script>
-</body></html>
-)";
+    html += "</body></html>\n";
     return html;
 }
 
