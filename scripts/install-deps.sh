@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the program and the tests need; only those
-# that are missing, through sudo when not run as root.
+# that are missing, through sudo when not run as root. Then installs the judges' pinned npm
+# packages (tests/judges) with npm ci when they are missing or older than the lockfile.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake ninja-build pkg-config
@@ -15,24 +17,44 @@ packages=(
   clang libclang-rt-14-dev
   xdg-utils qt6-translations-l10n qt6-image-formats-plugins
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
+  nodejs npm default-jre-headless
 )
+
+# Found on the machine in another form: a Node.js build that carries its own npm (and
+# conflicts with Debian's npm package), a Java runtime of another package.
+provided() {
+  case "$1" in
+    npm) command -v npm >/dev/null ;;
+    default-jre-headless) command -v java >/dev/null ;;
+    *) return 1 ;;
+  esac
+}
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" &&
+    ! provided "$p"; then
     missing+=("$p")
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
+# The judges' packages, exactly as the lockfile pins them. Their install scripts do not run:
+# none is needed, and one would fetch a Java runtime (Debian's is used) or a browser.
+judges=tests/judges
+stamp=$judges/node_modules/.pagimar-lockfile
+if ! cmp -s "$judges/package-lock.json" "$stamp"; then
+  echo "Installing the judges' npm packages in $judges"
+  (cd "$judges" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund)
+  cp "$judges/package-lock.json" "$stamp"
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

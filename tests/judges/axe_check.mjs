@@ -1,0 +1,77 @@
+// axe-core in Debian's headless Chromium on an exported site served on 127.0.0.1, at a desktop
+// width (1280 px) and a phone's (375 px). Prints the violations per width; fails on any,
+// keeping axe's results in OUTPUT_FOLDER.
+//
+// Usage: node axe_check.mjs SITE_FOLDER OUTPUT_FOLDER
+// Exit 0 clean, 1 violations, 77 when Chromium or a package is not installed.
+import {
+  freshProfile,
+  importPackage,
+  kChromium,
+  kChromiumFlags,
+  keep,
+  parseArguments,
+  requireChromium,
+} from './judge_support.mjs';
+import { serveFolder } from './site_server.mjs';
+
+const kWidths = [
+  { width: 1280, height: 900, isMobile: false, deviceScaleFactor: 1 },
+  { width: 375, height: 812, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+];
+
+const { site, out } = parseArguments('axe_check.mjs');
+requireChromium();
+const { default: puppeteer } = await importPackage('puppeteer-core');
+const { default: axe } = await importPackage('axe-core');
+
+const server = await serveFolder(site);
+const profile = await freshProfile();
+let browser;
+const results = {};
+try {
+  browser = await puppeteer.launch({
+    executablePath: kChromium,
+    headless: true,
+    args: kChromiumFlags,
+    userDataDir: profile.folder,
+    timeout: 60_000,
+  });
+  for (const viewport of kWidths) {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    await page.goto(`${server.origin}/index.html`, { waitUntil: 'load', timeout: 60_000 });
+    await page.addScriptTag({ content: axe.source });
+    results[viewport.width] = await page.evaluate(() =>
+      window.axe.run(document, { resultTypes: ['violations'] }),
+    );
+    await page.close();
+  }
+} finally {
+  const process_ = browser?.process();
+  await browser?.close().catch(() => {});
+  // Stopped by its process id, also when closing over the protocol failed.
+  if (process_ && process_.exitCode === null) {
+    process_.kill('SIGKILL');
+  }
+  await server.close();
+  await profile.remove();
+}
+
+let failed = false;
+for (const { width } of kWidths) {
+  const violations = results[width].violations;
+  const nodes = violations.reduce((sum, v) => sum + v.nodes.length, 0);
+  console.log(`axe ${width}px: ${violations.length} violations (${nodes} elements)`);
+  for (const v of violations) {
+    console.log(`  ${v.id} (${v.impact}): ${v.help}`);
+    for (const node of v.nodes.slice(0, 3)) {
+      console.log(`    ${node.target.join(' ')}`);
+    }
+  }
+  failed ||= violations.length > 0;
+}
+if (failed) {
+  await keep(out, { 'axe.json': JSON.stringify(results, null, 2) });
+  process.exit(1);
+}
