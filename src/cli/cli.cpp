@@ -45,6 +45,11 @@ Options:
                        for the modern exports only:
                        BlockHex (#RRGGBB): the blocks' background
                        TextFont: classica, sistema, serifa or mono (the blocks' text)
+                       Description, Author (texts): what the exports say of the blog
+                                  (empty: the title, and Pagimar)
+                       AuthorUri, PictureAddress: http:// or https:// addresses, or empty;
+                                  with PictureAddress the Blogger theme points at the
+                                  pictures hosted there, written beside it to upload
   --export KIND=PATH write the design for a service of today, after the picture choice and
                      before any --service save (may be repeated):
 )";
@@ -104,6 +109,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     effective.settings = design.settings;
     effective.style = design.style;
     effective.pictureWidth = design.pictureWidth;
+    effective.publishing = design.publishing;
     for (const std::string& assignment : options.sets) {
         ApplySetting(assignment, effective);
     }
@@ -138,7 +144,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         std::filesystem::path absolute = std::filesystem::absolute(picture, ec);
         try {
             WriteDesignFile(Design{effective.settings, effective.style, ec ? picture : absolute,
-                                   effective.pictureWidth},
+                                   effective.pictureWidth, effective.publishing},
                             options.writeDesign);
         } catch (const Error& e) {
             err << "pagimar-cli: " << OneLine(e.what()) << "\n";
@@ -150,6 +156,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     Program program(shell);
     program.SetStyle(effective.style);
     program.SetPictureWidth(effective.pictureWidth);
+    program.SetPublishing(effective.publishing);
     program.IniciaForm();
 
     auto fail = [&] {

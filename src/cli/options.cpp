@@ -118,6 +118,17 @@ void ApplySetting(const std::string& assignment, Options& options) {
         (name == "TitleColor" ? st.TitleColor : st.ShadowColor) = ParseColor(name, value);
         return;
     }
+    if (const PublishingTextSpec* spec = FindPublishingTextField(name)) {
+        std::string& text = options.publishing.*spec->field;
+        text = CheckedText(name, value);
+        if (spec->address && !text.empty() && !IsWebAddress(text)) {
+            throw UsageError(name +
+                             " takes an http:// or https:// address without spaces or "
+                             "quotes, not \"" +
+                             value + "\"");
+        }
+        return;
+    }
     if (name == "PictureWidth") {
         options.pictureWidth = ParseIntInRange(name, value, 0, 1600);
         return;

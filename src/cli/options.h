@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "settings/layout_settings.h"
+#include "settings/publishing_texts.h"
 #include "settings/style_state.h"
 #include "workflow/program.h"
 
@@ -19,6 +20,7 @@ struct ExportRequest {
 struct Options {
     TLayoutSettings settings;
     TStyleState style;
+    PublishingTexts publishing;
     int pictureWidth = 0; // the width a wider picture is reduced to; 0 keeps it
     int service = -1;     // NomeBlog index, -1 without --service
     std::string picture;

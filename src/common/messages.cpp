@@ -133,8 +133,9 @@ std::string WeightText(std::uintmax_t bytes) {
 std::string HeavyBloggerThemeMessage(const std::filesystem::path& file, std::uintmax_t bytes) {
     return "O tema " + Quoted(file) + " tem " + WeightText(bytes) +
            ", porque as imagens vão dentro dele. Para um tema mais leve, use uma imagem do "
-           "layout mais estreita, ou hospede as imagens e troque os endereços data: pelos "
-           "endereços delas, como explica o comentário no começo do arquivo.";
+           "layout mais estreita, ou hospede as imagens: informe onde em \"Arquivo > Exportar > "
+           "Dados de publicação\" (Endereço das imagens) e exporte de novo; o tema passa a "
+           "apontar para elas, gravadas numa pasta ao lado dele para você enviar.";
 }
 
 std::string DesignPictureMissingMessage(const std::filesystem::path& picture) {
@@ -179,6 +180,9 @@ std::string DesignFieldMessage(FileAction action, const std::filesystem::path& f
     case DesignFault::kNotTextFont:
         return subject + "o campo " + name +
                " deve ser uma fonte do texto: classica, sistema, serifa ou mono.";
+    case DesignFault::kNotWebAddress:
+        return subject + "o campo " + name +
+               " deve ser um endereço que comece com http:// ou https://, sem espaços nem aspas.";
     case DesignFault::kControlCharacter:
         return subject + "o campo " + name +
                " contém um caractere de controle (quebra de linha, tabulação ou outro).";

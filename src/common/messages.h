@@ -71,6 +71,7 @@ enum class DesignFault {
     kNotColor,       // "#" and six hexadecimal digits
     kNotBorderStyle, // none, dotted, ...
     kNotTextFont,    // classica, sistema, serifa, mono
+    kNotWebAddress,  // "http://..." or "https://..."
     kControlCharacter,
     kNotUtf8,
 };

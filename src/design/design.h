@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/layout_settings.h"
+#include "settings/publishing_texts.h"
 #include "settings/style_state.h"
 
 #include <filesystem>
@@ -16,6 +17,8 @@ struct Design {
     // The width the picture was reduced to when chosen (its positions are in those pixels); 0
     // when it is used as the file has it.
     int pictureWidth = 0;
+    // What the modern exports say about the blog (its description, author, hosted pictures).
+    PublishingTexts publishing;
 
     // Field by field, every field of the settings record and the style state included.
     bool operator==(const Design& other) const = default;

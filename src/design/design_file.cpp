@@ -3,6 +3,7 @@
 #include "common/atomic_file.h"
 #include "common/messages.h"
 #include "common/read_file.h"
+#include "settings/publishing_texts.h"
 #include "settings/text_fonts.h"
 #include "settings/value_text.h"
 #include "style/border_style.h"
@@ -130,6 +131,13 @@ public:
     void TextFont(const std::string& field, const std::string& name) const {
         if (FindTextFont(name) == nullptr) {
             Fail(field, DesignFault::kNotTextFont);
+        }
+    }
+
+    // An address of the publishing texts: empty or a web address.
+    void Address(const std::string& field, const std::string& text) const {
+        if (!text.empty() && !IsWebAddress(text)) {
+            Fail(field, DesignFault::kNotWebAddress);
         }
     }
 
@@ -371,6 +379,17 @@ std::string DesignToJson(const Design& design, const std::filesystem::path& file
 
     rules.InLimits("pictureWidth", design.pictureWidth, 0, kMaxPictureWidth);
 
+    Json publishing = Json::object();
+    for (const PublishingTextSpec& spec : PublishingTextFields()) {
+        const std::string& text = design.publishing.*spec.field;
+        const std::string field = FieldName("publishing", spec.name);
+        rules.Text(field, text);
+        if (spec.address) {
+            rules.Address(field, text);
+        }
+        publishing[spec.name] = text;
+    }
+
     Json root = Json::object();
     root["format"] = kDesignFormat;
     root["version"] = kDesignFormatVersion;
@@ -378,6 +397,7 @@ std::string DesignToJson(const Design& design, const std::filesystem::path& file
     root["pictureWidth"] = design.pictureWidth;
     root["settings"] = std::move(settings);
     root["style"] = std::move(style);
+    root["publishing"] = std::move(publishing);
     return root.dump(4) + "\n";
 }
 
@@ -458,6 +478,23 @@ DesignReadResult DesignFromJson(std::string_view json, const std::filesystem::pa
     if (style.Find("TextFont") != nullptr) {
         st.TextFont = style.Text("TextFont");
         rules.TextFont("style.TextFont", st.TextFont);
+    }
+
+    // Added after the first files were written, as a whole and key by key: what is absent
+    // stays empty.
+    if (top.Find("publishing") != nullptr) {
+        ObjectReader publishing(rules, top.Object("publishing"), "publishing");
+        for (const PublishingTextSpec& spec : PublishingTextFields()) {
+            if (publishing.Find(spec.name) == nullptr) {
+                continue;
+            }
+            std::string& text = design.publishing.*spec.field;
+            text = publishing.Text(spec.name);
+            if (spec.address) {
+                rules.Address(FieldName("publishing", spec.name), text);
+            }
+        }
+        publishing.WarnOfUnknownKeys(file, result.warnings);
     }
 
     top.WarnOfUnknownKeys(file, result.warnings);

@@ -1,11 +1,13 @@
 #include "export/blogger_theme.h"
 
 #include "common/atomic_file.h"
+#include "common/errors.h"
 #include "export/design_css.h"
 #include "export/markup.h"
 #include "picture/composed_names.h"
 
 #include <cassert>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -166,13 +168,22 @@ std::string WidgetRules(const CssTokens& t) {
     return css;
 }
 
-std::string LeadingComment(bool withStrip, bool withBlockTitles) {
+std::string LeadingComment(bool withStrip, bool withBlockTitles, bool hosted) {
     std::string text = "<!--\n";
     text += "  Tema do Blogger feito no Pagimar (layouts versão 3).\n\n";
     text +=
         "  Como instalar: no painel do Blogger, abra \"Tema\", clique na seta ao lado de\n"
         "  \"Personalizar\" e escolha \"Backup\" para guardar uma cópia do tema atual. Depois,\n"
         "  no mesmo menu, escolha \"Restaurar\" e envie este arquivo.\n\n";
+    if (hosted) {
+        // The address itself stays out: a comment may not hold "--", an address may.
+        text +=
+            "  As imagens do desenho ficam no endereço das imagens que você informou: envie\n"
+            "  para lá os arquivos da pasta cujo nome termina em \"-imagens\", gravada ao lado\n"
+            "  deste arquivo, sem mudar os nomes deles, antes de restaurar o tema.\n"
+            "-->\n";
+        return text;
+    }
     if (withStrip) {
         text += "  As duas imagens do desenho estão dentro deste arquivo, no b:skin, como\n"
                 "  endereços data: (1image.jpg, a imagem do título, e 1image_fnd.jpg, a faixa que\n"
@@ -201,14 +212,22 @@ std::string DataUrl(const char* name, std::string_view bytes) {
     return std::string("/* ") + name + " */ url(data:image/jpeg;base64," + Base64(bytes) + ")";
 }
 
+// A picture where the person hosts it: the address holds no quote, parenthesis or space, so
+// it stands in url() as it is.
+std::string HostedUrl(const PageModel& model, const char* name) {
+    return std::string("/* ") + name + " */ url(" + model.pictureAddress + name + ")";
+}
+
 // A block title's picture in the body, right before its section: XML wants the tag closed.
+// `hostedAddress`, when not empty, is where the person hosts `name`.
 std::string TitleTag(const PageBlock& block, const std::optional<BlockTitleImage>& image,
-                     const char* which) {
+                     const char* which, const std::string& hostedAddress, const char* name) {
     if (!image) {
         return {};
     }
-    std::string tag =
-        BlockTitleTag(block, *image, which, "data:image/png;base64," + Base64(image->png));
+    const std::string src = hostedAddress.empty() ? "data:image/png;base64," + Base64(image->png)
+                                                  : EscapeMarkup(hostedAddress + name);
+    std::string tag = BlockTitleTag(block, *image, which, src);
     tag.back() = '/';
     return tag + ">\n";
 }
@@ -223,9 +242,12 @@ std::string BloggerThemeXml(const PageModel& model) {
     const auto groups = Variables(model);
     const CssTokens tokens = Tokens(groups);
     CssPictureUrls urls;
-    urls.title = DataUrl(kComposedPictureName, model.pictures->PictureBytes());
+    const bool hosted = !model.pictureAddress.empty();
+    urls.title = hosted ? HostedUrl(model, kComposedPictureName)
+                        : DataUrl(kComposedPictureName, model.pictures->PictureBytes());
     if (model.strip) {
-        urls.strip = DataUrl(kStripPictureName, model.pictures->StripBytes());
+        urls.strip = hosted ? HostedUrl(model, kStripPictureName)
+                            : DataUrl(kStripPictureName, model.pictures->StripBytes());
     }
     const std::string css = Declarations(groups) +
                             DesignStyleSheet(model, tokens, TitlePictureAs::kBackground, urls) +
@@ -233,7 +255,8 @@ std::string BloggerThemeXml(const PageModel& model) {
 
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
     xml += LeadingComment(model.strip.has_value(),
-                          model.postsTitleImage.has_value() || model.profileTitleImage.has_value());
+                          model.postsTitleImage.has_value() || model.profileTitleImage.has_value(),
+                          hosted);
     xml += "<!DOCTYPE html>\n";
     xml += "<html b:defaultwidgetversion='2' b:layoutsVersion='3' b:responsive='true' "
            "expr:dir='data:blog.languageDirection' lang='" +
@@ -252,13 +275,15 @@ std::string BloggerThemeXml(const PageModel& model) {
            "<h1 class='pagimar-nome'><a expr:href='data:blog.homepageUrl'><data:blog.title/>"
            "</a></h1>\n"
            "</header>\n";
-    xml += TitleTag(model.posts, model.postsTitleImage, "posts");
+    xml += TitleTag(model.posts, model.postsTitleImage, "posts", model.pictureAddress,
+                    kPostsTitleImageName);
     xml += "<b:section class='pagimar-posts' id='postagem' maxwidgets='1' name='" +
            SectionName(model.posts.title, "Posts") + "' showaddelement='no'>\n";
     xml += "<b:widget id='Blog1' locked='true' title='Postagens' type='Blog' version='2' "
            "visible='true'/>\n";
     xml += "</b:section>\n";
-    xml += TitleTag(model.profile, model.profileTitleImage, "perfil");
+    xml += TitleTag(model.profile, model.profileTitleImage, "perfil", model.pictureAddress,
+                    kProfileTitleImageName);
     xml += "<b:section class='pagimar-perfil' id='perfil' name='" +
            SectionName(model.profile.title, "Perfil") + "' showaddelement='yes'>\n";
     xml += "<b:widget id='Profile1' locked='false' title='' type='Profile' version='2' "
@@ -272,8 +297,41 @@ std::string BloggerThemeXml(const PageModel& model) {
     return xml;
 }
 
-void ExportBloggerTheme(const PageModel& model, const std::filesystem::path& xmlFile) {
+std::filesystem::path BloggerPicturesFolder(const std::filesystem::path& xmlFile) {
+    std::filesystem::path folder = xmlFile;
+    folder.replace_filename(xmlFile.stem().string() + kHostedPicturesSuffix);
+    return folder;
+}
+
+std::vector<std::filesystem::path> ExportBloggerTheme(const PageModel& model,
+                                                      const std::filesystem::path& xmlFile) {
+    std::vector<std::filesystem::path> written;
+    if (!model.pictureAddress.empty()) {
+        // The pictures the theme points at, for the person to upload where they said.
+        const std::filesystem::path folder = BloggerPicturesFolder(xmlFile);
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            throw FileError(FileAction::kCreateFolder, folder, ec.value());
+        }
+        const auto write = [&](const char* name, std::string_view bytes) {
+            WriteFileAtomically(folder / name, bytes);
+            written.push_back(folder / name);
+        };
+        write(kComposedPictureName, model.pictures->PictureBytes());
+        if (model.strip) {
+            write(kStripPictureName, model.pictures->StripBytes());
+        }
+        if (model.postsTitleImage) {
+            write(kPostsTitleImageName, model.postsTitleImage->png);
+        }
+        if (model.profileTitleImage) {
+            write(kProfileTitleImageName, model.profileTitleImage->png);
+        }
+    }
     WriteFileAtomically(xmlFile, BloggerThemeXml(model));
+    written.push_back(xmlFile);
+    return written;
 }
 
 } // namespace pagimar

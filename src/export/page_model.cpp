@@ -129,13 +129,31 @@ std::string OpacityText(int percent) {
 }
 
 PageModel BuildPageModel(const TLayoutSettings& settings, const TStyleState& style,
-                         std::shared_ptr<const ComposedPicture> pictures, BlockTitleImages titles) {
+                         std::shared_ptr<const ComposedPicture> pictures, BlockTitleImages titles,
+                         const PublishingTexts& publishing) {
     if (!pictures) {
         throw std::invalid_argument("BuildPageModel: no composed pictures");
     }
     const TStyleState defaults;
     PageModel model;
     model.title = CleanUtf8(settings.titulopag);
+    if (std::string description = CleanUtf8(publishing.Description); !description.empty()) {
+        model.description = std::move(description);
+    } else if (!model.title.empty()) {
+        model.description = model.title;
+    }
+    if (std::string author = CleanUtf8(publishing.Author); !author.empty()) {
+        model.author = std::move(author);
+    }
+    if (IsWebAddress(publishing.AuthorUri)) {
+        model.authorUri = publishing.AuthorUri;
+    }
+    if (IsWebAddress(publishing.PictureAddress)) {
+        model.pictureAddress = publishing.PictureAddress;
+        if (model.pictureAddress.back() != '/') {
+            model.pictureAddress += '/';
+        }
+    }
 
     model.titlePicture = {pictures->Width(), pictures->Height()};
     if (settings.comfundo && pictures->HasStrip()) {

@@ -2,6 +2,7 @@
 
 #include "picture/compose/composed_picture.h"
 #include "settings/layout_settings.h"
+#include "settings/publishing_texts.h"
 #include "settings/style_state.h"
 
 #include <memory>
@@ -86,11 +87,20 @@ struct SampleSection {
 struct PageModel {
     std::string title; // the page title, titulopag
     std::string language = "pt-BR";
+    // What the pages and themes say of the blog, from the design's publishing texts.
+    std::string description = "Blog";    // the design's, else the title, else "Blog"
+    std::string author = kDefaultAuthor; // the design's, else kDefaultAuthor
+    std::string authorUri;               // IsWebAddress, or empty
+    std::string pictureAddress; // where the person hosts the pictures, ending in "/"; empty
+                                // when the exports carry their pictures
 
     PagePicture titlePicture;         // at the top-left corner, under the blocks
     std::optional<PagePicture> strip; // repeated down the page as its background
     // Both pictures' bytes, as the picture export wrote them; never null in a built model.
     std::shared_ptr<const ComposedPicture> pictures;
+    // The title picture at twice its pixels (kComposedPicture2xName), for screens that have
+    // them; null when the layout picture had not the pixels. No strip.
+    std::shared_ptr<const ComposedPicture> picture2x;
 
     PageColors colors;
     PageFont textFont;    // the block texts: the design's stack at "Tamanho do Texto"
@@ -117,11 +127,12 @@ struct PageModel {
 // of TextFonts() gives the default stack. User texts are cleaned to valid UTF-8
 // (a bad byte becomes U+FFFD) without control characters. The model has a strip when comfundo
 // is checked and `pictures` has one. `titles` are the block titles' own pictures, for a title
-// picture composed without them; a block whose title is empty takes none. Throws
+// picture composed without them; a block whose title is empty takes none. The publishing
+// texts are cleaned as the titles are; an address that is no web address is left out. Throws
 // std::invalid_argument when `pictures` is null.
 PageModel BuildPageModel(const TLayoutSettings& settings, const TStyleState& style,
                          std::shared_ptr<const ComposedPicture> pictures,
-                         BlockTitleImages titles = {});
+                         BlockTitleImages titles = {}, const PublishingTexts& publishing = {});
 
 // The opacity as CSS writes it: 80 gives "0.8", 100 gives "1", 85 gives "0.85".
 std::string OpacityText(int percent);

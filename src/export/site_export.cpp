@@ -84,10 +84,13 @@ std::string SiteIndexHtml(const PageModel& model) {
     html += "<title>" + title + "</title>\n";
     html += "<link rel=\"stylesheet\" href=\"style.css\">\n";
     html += "</head>\n<body>\n";
-    html += "<img class=\"pagimar-titulo\" src=\"" + std::string(kImagesFolder) + "/" +
-            kTitlePictureName + "\" width=\"" + std::to_string(model.titlePicture.width) +
-            "\" height=\"" + std::to_string(model.titlePicture.height) + "\" alt=\"" + title +
-            "\">\n";
+    const std::string titleSrc = std::string(kImagesFolder) + "/" + kTitlePictureName;
+    const std::string srcset = model.picture2x ? " srcset=\"" + titleSrc + " 1x, " + kImagesFolder +
+                                                     "/" + kComposedPicture2xName + " 2x\""
+                                               : std::string();
+    html += "<img class=\"pagimar-titulo\" src=\"" + titleSrc + "\"" + srcset + " width=\"" +
+            std::to_string(model.titlePicture.width) + "\" height=\"" +
+            std::to_string(model.titlePicture.height) + "\" alt=\"" + title + "\">\n";
 
     if (model.postsTitleImage) {
         html += BlockTitleTag(model.posts, *model.postsTitleImage, "posts",
@@ -130,6 +133,9 @@ std::vector<std::filesystem::path> ExportSite(const PageModel& model,
         write(images / kStripName, model.pictures->StripBytes());
     }
     write(images / kTitlePictureName, model.pictures->PictureBytes());
+    if (model.picture2x) {
+        write(images / kComposedPicture2xName, model.picture2x->PictureBytes());
+    }
     if (model.postsTitleImage) {
         write(images / kPostsTitleImageName, model.postsTitleImage->png);
     }

@@ -137,9 +137,15 @@ std::string TitlePattern(const PageModel& m, const std::string& slug) {
     php += " * Inserter: no\n *\n * @package " + slug + "\n */\n\n";
     php += "?>\n";
     php += "<!-- wp:html -->\n";
-    php += "<img class=\"pagimar-titulo\" src=\"<?php echo esc_url( get_theme_file_uri( '" +
-           std::string(kImagesFolder) + kTitlePictureName + "' ) ); ?>\" width=\"" +
-           std::to_string(m.titlePicture.width) + "\" height=\"" +
+    const auto uri = [](const char* name) {
+        return "<?php echo esc_url( get_theme_file_uri( '" + std::string(kImagesFolder) + name +
+               "' ) ); ?>";
+    };
+    const std::string srcset = m.picture2x ? " srcset=\"" + uri(kTitlePictureName) + " 1x, " +
+                                                 uri(kComposedPicture2xName) + " 2x\""
+                                           : std::string();
+    php += "<img class=\"pagimar-titulo\" src=\"" + uri(kTitlePictureName) + "\"" + srcset +
+           " width=\"" + std::to_string(m.titlePicture.width) + "\" height=\"" +
            std::to_string(m.titlePicture.height) + "\" alt=\"" + EscapeMarkup(m.title) + "\">\n";
     php += "<!-- /wp:html -->\n";
     return php;

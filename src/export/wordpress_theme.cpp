@@ -142,6 +142,10 @@ void ExportWordPressTheme(const PageModel& model, const std::filesystem::path& z
         add(file.path, file.bytes, true);
     }
     add(kImagesFolder + std::string(kTitlePictureName), pictures.PictureBytes(), false);
+    if (model.picture2x) {
+        add(kImagesFolder + std::string(kComposedPicture2xName), model.picture2x->PictureBytes(),
+            false);
+    }
     if (model.strip) {
         add(kImagesFolder + std::string(kStripName), pictures.StripBytes(), false);
     }

@@ -110,6 +110,8 @@ constexpr std::pair<std::string_view, const char*> kFieldLabels[] = {
 constexpr std::pair<std::string_view, const char*> kChoiceCaptions[] = {
     {"NomeBlog", kServicePrompt},
     {"BordaTipo", kBorderPrompt},
+    // Not a control of the form: the publishing texts' dialog, one undo step.
+    {"DadosPublicacao", "Dados de publicação"},
 };
 
 const ControlSpec* FindControl(std::string_view name) {

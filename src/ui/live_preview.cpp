@@ -222,8 +222,13 @@ std::optional<PreviewSnapshot> LivePreview::TakeSnapshot() {
 }
 
 LivePreview::WrittenKey LivePreview::KeyOf(const PreviewSnapshot& snapshot) const {
-    WrittenKey key{Design{snapshot.settings, snapshot.style, program_.PictureFile()},
-                   snapshot.picture, snapshot.outputFolder, snapshot.mode};
+    // What the preview shows: the publishing texts and the picture's width change nothing
+    // on the page written.
+    Design shown;
+    shown.settings = snapshot.settings;
+    shown.style = snapshot.style;
+    shown.picture = program_.PictureFile();
+    WrittenKey key{std::move(shown), snapshot.picture, snapshot.outputFolder, snapshot.mode};
     key.design.style.BorderStyle =
         TipoBorda(snapshot.settings.BordaTipo, snapshot.style.BorderStyle);
     // The service chosen decides only what a save writes.

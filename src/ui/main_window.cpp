@@ -6,6 +6,7 @@
 #include "ui/browser_view.h"
 #include "ui/design_document.h"
 #include "ui/design_form.h"
+#include "ui/publishing_dialog.h"
 #include "ui/status_line.h"
 #include "workflow/layout_warnings.h"
 #include "writers/addresses.h"
@@ -202,6 +203,28 @@ void TZuzodored::BuildExportMenu(QMenu* arquivo) {
         const ExportKind kind = output.kind;
         connect(action, &QAction::triggered, this, [this, kind] { ExportClick(kind); });
     }
+    exportar->addSeparator();
+    QAction* publishing = exportar->addAction(QStringLiteral("Dados de publicação..."));
+    publishing->setObjectName(QStringLiteral("DadosPublicacao"));
+    connect(publishing, &QAction::triggered, this, &TZuzodored::PublishingClick);
+}
+
+void TZuzodored::PublishingClick() {
+    if (program_->Busy()) {
+        return;
+    }
+    PublishingDialog dialog(program_->CurrentDesign().publishing, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const PublishingTexts texts = dialog.Texts();
+    if (texts == program_->CurrentDesign().publishing) {
+        return;
+    }
+    program_->SetPublishing(texts);
+    document_->FinishEditing();
+    document_->Changed(QStringLiteral("DadosPublicacao"));
+    document_->FinishEditing();
 }
 
 void TZuzodored::ExportClick(ExportKind kind) {

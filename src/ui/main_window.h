@@ -90,6 +90,8 @@ private:
     bool MaybeKeepChanges();
     void BuildExportMenu(QMenu* arquivo);
     void ExportClick(ExportKind kind);
+    // "Dados de publicação...": the publishing texts, one undo step.
+    void PublishingClick();
     void WireButtons();
     void FollowViewScroll();
     // The ruler's hair line follows the mouse over the view and hides when it leaves.

@@ -30,8 +30,18 @@ std::optional<BlockTitleImage> TitleImage(std::span<const TextStamp> stamps,
 
 } // namespace
 
+std::vector<TextStamp> ScaledStamps(std::vector<TextStamp> stamps, int scale) {
+    for (TextStamp& stamp : stamps) {
+        stamp.x *= scale;
+        stamp.y *= scale;
+        // A size of 0 is the default cell height; negative sizes are em heights.
+        stamp.size = (stamp.size == 0 ? kDefaultCellHeight : stamp.size) * scale;
+    }
+    return stamps;
+}
+
 ModernPictures MakeModernPictures(const Bitmap& working, const TLayoutSettings& settings,
-                                  const TStyleState& style) {
+                                  const TStyleState& style, const Bitmap* twice) {
     const std::vector<TextStamp> stamps = TitleStamps(settings, style);
     if (stamps.size() != kStampCount) {
         throw std::logic_error("MakeModernPictures: TitleStamps changed its order");
@@ -43,6 +53,9 @@ ModernPictures MakeModernPictures(const Bitmap& working, const TLayoutSettings& 
 
     ModernPictures pictures;
     pictures.composed = ComposePictures(working, pageOnly, settings.comfundo);
+    if (twice != nullptr && !twice->Empty()) {
+        pictures.composed2x = ComposePictures(*twice, ScaledStamps(pageOnly, 2), false);
+    }
     if (!settings.PostsName.empty()) {
         pictures.titles.posts = TitleImage(all.subspan(kPostsStamps, 2), working);
     }

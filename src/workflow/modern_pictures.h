@@ -3,10 +3,12 @@
 #include "export/page_model.h"
 #include "picture/bitmap.h"
 #include "picture/compose/composed_picture.h"
+#include "picture/text/maketext.h"
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
 
 #include <memory>
+#include <vector>
 
 namespace pagimar {
 
@@ -19,11 +21,19 @@ struct ModernPictures {
     // Each block title over its shadow, as TitleStamps stamps them, on a transparent ground and
     // at the pixels where they stood; none for an empty title or one wholly off the picture.
     BlockTitleImages titles;
+    // The title picture at twice the pixels, its stamps at twice their size and place; null
+    // when no such source was given. No strip.
+    std::shared_ptr<const ComposedPicture> composed2x;
 };
 
-// Throws what ComposePictures and StampText throw.
+// `twice` (may be null or empty): the layout picture at twice the working picture's width,
+// for the 2x title picture. Throws what ComposePictures and StampText throw.
 [[nodiscard]] ModernPictures MakeModernPictures(const Bitmap& working,
                                                 const TLayoutSettings& settings,
-                                                const TStyleState& style);
+                                                const TStyleState& style,
+                                                const Bitmap* twice = nullptr);
+
+// The stamps as they fall on a picture `scale` times as wide: places and sizes multiplied.
+[[nodiscard]] std::vector<TextStamp> ScaledStamps(std::vector<TextStamp> stamps, int scale);
 
 } // namespace pagimar

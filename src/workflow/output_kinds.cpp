@@ -19,8 +19,7 @@ std::vector<std::filesystem::path> WriteSite(const PageModel& model,
 
 std::vector<std::filesystem::path> WriteBlogger(const PageModel& model,
                                                 const std::filesystem::path& target) {
-    ExportBloggerTheme(model, target);
-    return {target};
+    return ExportBloggerTheme(model, target);
 }
 
 std::vector<std::filesystem::path> WriteWordPress(const PageModel& model,

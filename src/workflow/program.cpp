@@ -84,6 +84,7 @@ void Program::IniciaForm(const std::filesystem::path& installedData) {
     programFolder_ = ec ? std::filesystem::path() : current;
     installedData_ = installedData;
     workingPicture_.Clear();
+    twicePicture_.Clear();
 }
 
 std::optional<std::filesystem::path> Program::ManualPath() const {
@@ -144,6 +145,7 @@ bool Program::ExtrairImagem() {
 
 void Program::ClearPicture() {
     workingPicture_.Clear();
+    twicePicture_.Clear();
     composed_.reset();
     design_.picture.clear();
     design_.pictureWidth = 0;
@@ -211,7 +213,12 @@ void Program::LoadAndPreview(const std::filesystem::path& file, bool offerReduct
         width = pictureWidth_;
     }
     const bool reduced = width > 0 && width < fullWidth;
+    Bitmap twice;
     if (reduced) {
+        // Screens with twice the pixels get them where the file has them.
+        if (fullWidth >= 2 * width) {
+            twice = ReducePicture(loaded.loaded.picture, 2 * width);
+        }
         loaded.loaded.picture = ReducePicture(loaded.loaded.picture, width);
     }
 
@@ -233,6 +240,7 @@ void Program::LoadAndPreview(const std::filesystem::path& file, bool offerReduct
     written_.push_back(PreviewPagePath(folder.string()));
 
     workingPicture_ = std::move(loaded.loaded.picture);
+    twicePicture_ = std::move(twice);
     composed_ = std::move(pictures.composed);
     design_.picture = file;
     design_.pictureWidth = reduced ? width : 0;
@@ -346,9 +354,11 @@ bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target)
         // The modern pages' own pictures, made in memory: the title picture without the block
         // titles, which travel with their blocks as pictures of their own. The export reads
         // nothing back from disk.
-        ModernPictures modern = MakeModernPictures(workingPicture_, settings, current);
-        const PageModel model =
-            BuildPageModel(settings, current, std::move(modern.composed), std::move(modern.titles));
+        ModernPictures modern =
+            MakeModernPictures(workingPicture_, settings, current, &twicePicture_);
+        PageModel model = BuildPageModel(settings, current, std::move(modern.composed),
+                                         std::move(modern.titles), design_.publishing);
+        model.picture2x = std::move(modern.composed2x);
         const OutputKind& output = OutputKindOf(kind);
         std::vector<std::filesystem::path> files = output.write(model, target);
         written_.insert(written_.end(), files.begin(), files.end());
@@ -380,6 +390,7 @@ bool Program::SetTextColor(const std::string& hex) {
 void Program::ApplyDesign(const Design& design) {
     design_.settings = design.settings;
     design_.style = design.style;
+    design_.publishing = design.publishing;
     pictureWidth_ = design.pictureWidth;
     // The font dialog opens on the design's own title font.
     fontDialogFont_ = FontChoice{design.style.TitleFontName,

@@ -38,6 +38,7 @@ public:
     // The controls show these settings now.
     void SetSettings(const TLayoutSettings& settings) { design_.settings = settings; }
     void SetStyle(const TStyleState& style) { design_.style = style; }
+    void SetPublishing(const PublishingTexts& publishing) { design_.publishing = publishing; }
     // "Sugerir cor": the text takes this colour. False when it has it already.
     bool SetTextColor(const std::string& hex);
     // A background preview wrote its files: the border it took from BordaTipo is kept as the
@@ -143,6 +144,9 @@ private:
     std::filesystem::path imagesFolder_;
     std::string templateFileName_;
     Bitmap workingPicture_;
+    // The layout picture at twice the working picture's width, when it was reduced from one at
+    // least that wide: the source of the modern pages' 2x title picture. Empty otherwise.
+    Bitmap twicePicture_;
     std::shared_ptr<const ComposedPicture> composed_;
     int pictureWidth_ = 0; // for the next picture loaded without a dialog
     Design design_;

@@ -1,3 +1,4 @@
+#include "../export/read_zip.h"
 #include "cli/cli.h"
 #include "cli/options.h"
 #include "picture/codec/jpeg_encoder.h"
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <sys/wait.h>
@@ -122,6 +124,60 @@ TEST(Cli, PictureWidthReducesAWidePicture) {
     EXPECT_EQ(LoadPicture(dir / "images/1image.jpg").Width(), 2000);
 }
 
+// A picture reduced from one with twice the pixels gives the modern pages a 2x title picture
+// with srcset; one without them does not.
+TEST(Cli, TwiceThePixelsWhereThePictureHasThem) {
+    TempDir dir;
+    for (const auto& [width, twice] : {std::pair{2400, true}, std::pair{2000, false}}) {
+        const fs::path folder = dir / std::to_string(width);
+        fs::create_directories(folder);
+        test::WriteFileBytes(folder / "grande.jpg", EncodeJpeg(Bitmap(width, width / 2), 90));
+        Result r =
+            RunCli({"--set", "PictureWidth=1200", "--export", "site=" + (folder / "site").string(),
+                    "--export", "wordpress=" + (folder / "tema.zip").string(),
+                    (folder / "grande.jpg").string()});
+        ASSERT_EQ(r.code, kExitOk) << r.err;
+        const std::string index = ReadFileBytes(folder / "site/index.html");
+        const std::map<std::string, std::string> zip = test::ReadZip(folder / "tema.zip");
+        bool zipHasTwice = false;
+        for (const auto& [name, bytes] : zip) {
+            zipHasTwice = zipHasTwice || name.ends_with("/assets/images/1image-2x.jpg");
+        }
+        EXPECT_EQ(zipHasTwice, twice) << width;
+        if (twice) {
+            EXPECT_EQ(LoadPicture(folder / "site/images/1image-2x.jpg").Width(), 2400);
+            EXPECT_EQ(LoadPicture(folder / "site/images/1image.jpg").Width(), 1200);
+            EXPECT_NE(index.find(" srcset=\"images/1image.jpg 1x, images/1image-2x.jpg 2x\""),
+                      std::string::npos)
+                << index;
+        } else {
+            EXPECT_FALSE(fs::exists(folder / "site/images/1image-2x.jpg"));
+            EXPECT_EQ(index.find("srcset"), std::string::npos);
+        }
+    }
+}
+
+// With a picture address the Blogger theme points at the pictures there and carries none; they
+// are written beside it for the person to upload.
+TEST(Cli, BloggerThemeWithHostedPictures) {
+    TempDir dir;
+    const fs::path theme = dir / "tema.xml";
+    Result r = RunCli({"--set", "PictureAddress=https://fotos.example/a&b", "--export",
+                       "blogger=" + theme.string(), MakePicture(dir.path()).string()});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    const std::string xml = ReadFileBytes(theme);
+    EXPECT_EQ(xml.find("data:image"), std::string::npos);
+    EXPECT_NE(xml.find("url(https://fotos.example/a&b/1image.jpg)"), std::string::npos);
+    EXPECT_NE(xml.find("src=\"https://fotos.example/a&amp;b/titulo-posts.png\""), std::string::npos)
+        << xml;
+    EXPECT_LT(fs::file_size(theme), 30u * 1024u);
+    for (const char* name :
+         {"1image.jpg", "1image_fnd.jpg", "titulo-posts.png", "titulo-perfil.png"}) {
+        EXPECT_TRUE(fs::is_regular_file(dir / "tema-imagens" / name)) << name;
+    }
+    EXPECT_EQ(LoadPicture(dir / "tema-imagens/1image.jpg").Width(), 800);
+}
+
 TEST(Cli, WithoutServiceWritesThePreviewWithMarks) {
     TempDir dir;
     Result r = RunCli({"--set", "comfundo=false", MakePicture(dir.path()).string()});
@@ -220,6 +276,10 @@ TEST(Cli, BadCommandLinesExitWithTwo) {
         {{"--set", "TextFont=Comic Sans", "x.jpg"},
          "TextFont takes one of classica, sistema, serifa, mono, not \"Comic Sans\""},
         {{"--set", "TextFont=serif; color: red", "x.jpg"}, "TextFont takes one of"},
+        {{"--set", "PictureAddress=fotos.example/blog", "x.jpg"},
+         "PictureAddress takes an http:// or https:// address"},
+        {{"--set", "AuthorUri=javascript:alert(1)", "x.jpg"}, "AuthorUri takes an http://"},
+        {{"--set", "Description=a\nb", "x.jpg"}, "Description may not hold control"},
         {{"--set", "noequals", "x.jpg"}, "NAME=VALUE"},
         {{"--service", "Tumblr", "x.jpg"}, "unknown service"},
         {{"--service"}, "needs a value"},

@@ -61,6 +61,8 @@ Design Unusual() {
     st.TextFont = "mono";
     d.picture = "/designs/pictures/layout café.jpg";
     d.pictureWidth = 1200;
+    d.publishing = {"Um blog sobre <tudo> & \"nada\" 字", "Ana Ünicode", "https://ana.example/",
+                    "https://fotos.example/blog/x?a=1&b=2"};
     return d;
 }
 
@@ -127,9 +129,14 @@ TEST(Design, EqualityNoticesEveryField) {
     fields.emplace_back("picture", [](Design& d, const Design& u) { d.picture = u.picture; });
     fields.emplace_back("pictureWidth",
                         [](Design& d, const Design& u) { d.pictureWidth = u.pictureWidth; });
-    // 22 settings, 14 style values, the picture and its width: the round trips below then
-    // cover them all.
-    ASSERT_EQ(fields.size(), 38u);
+    for (const auto& spec : PublishingTextFields()) {
+        fields.emplace_back(spec.name, [&spec](Design& d, const Design& u) {
+            d.publishing.*spec.field = u.publishing.*spec.field;
+        });
+    }
+    // 22 settings, 14 style values, the picture and its width, 4 publishing texts: the round
+    // trips below then cover them all.
+    ASSERT_EQ(fields.size(), 42u);
 
     const Design unusual = Unusual();
     for (const auto& [name, copy] : fields) {
@@ -186,6 +193,12 @@ TEST(DesignFile, DefaultDesignIsWrittenInAFixedForm) {
         "TitleFontSize": 0,
         "BlockHex": "#FFFFFF",
         "TextFont": "classica"
+    },
+    "publishing": {
+        "Description": "",
+        "Author": "",
+        "AuthorUri": "",
+        "PictureAddress": ""
     }
 }
 )");
@@ -267,7 +280,7 @@ TEST(DesignFile, RefusesBrokenFilesNamingTheField) {
     } cases[] = {
         {"not JSON", "\"version\": 1,", "\"version\": 1", "", "não é JSON válido (erro na linha 4"},
         {"text after the end", "\n}\n", "\n}\n}", "",
-         "não é JSON válido (erro na linha 47, coluna 1)"},
+         "não é JSON válido (erro na linha 53, coluna 1)"},
         {"number beyond any", "\"TextSize\": 12", "\"TextSize\": 1e999", "", "não é JSON válido"},
         {"raw control byte", "\"Meu Blog\"", "\"Meu\tBlog\"", "", "não é JSON válido"},
         {"broken UTF-8", "\"Meu Blog\"", "\"Meu \xC3 Blog\"", "", "não é JSON válido"},
@@ -280,6 +293,16 @@ TEST(DesignFile, RefusesBrokenFilesNamingTheField) {
         {"picture missing", "\"picture\": \"\",", "", "picture", "falta o campo \"picture\""},
         {"picture width past the widest offered", "\"pictureWidth\": 0", "\"pictureWidth\": 1601",
          "pictureWidth", "fora dos limites de 0 a 1600"},
+        {"publishing not a group", "\"publishing\": {", "\"publishing\": 3, \"x\": {", "publishing",
+         "grupo de valores"},
+        {"author address not a web address", "\"AuthorUri\": \"\"",
+         "\"AuthorUri\": \"javascript:alert(1)\"", "publishing.AuthorUri",
+         "deve ser um endereço que comece com http:// ou https://"},
+        {"picture address with a quote", "\"PictureAddress\": \"\"",
+         "\"PictureAddress\": \"https://a.example/\\\"x\"", "publishing.PictureAddress",
+         "sem espaços nem aspas"},
+        {"description with a line break", "\"Description\": \"\"", "\"Description\": \"a\\nb\"",
+         "publishing.Description", "caractere de controle"},
         {"picture width as text", "\"pictureWidth\": 0", "\"pictureWidth\": \"1200\"",
          "pictureWidth", "número inteiro"},
         {"picture a number", "\"picture\": \"\"", "\"picture\": 7", "picture",
@@ -391,6 +414,11 @@ TEST(DesignFile, FileFromBeforeTheModernValuesReadsWithTheirDefaults) {
         Replaced(DesignToJson(Unusual(), kFile), ",\n        \"BlockHex\": \"#202020\"", "");
     text = Replaced(text, ",\n        \"TextFont\": \"mono\"", "");
     text = Replaced(text, "\n    \"pictureWidth\": 1200,", "");
+    const std::size_t publishing = text.find(",\n    \"publishing\"");
+    ASSERT_NE(publishing, std::string::npos);
+    const std::string withSomePublishing =
+        Replaced(text, ",\n        \"Author\": \"Ana Ünicode\"", "");
+    text = text.substr(0, publishing) + "\n}\n";
     EXPECT_NE(text.find("\"version\": 1,"), std::string::npos);
     const DesignReadResult read = DesignFromJson(text, kFile);
     EXPECT_TRUE(read.warnings.empty());
@@ -398,7 +426,14 @@ TEST(DesignFile, FileFromBeforeTheModernValuesReadsWithTheirDefaults) {
     expected.style.BlockHex = "#FFFFFF";
     expected.style.TextFont = "classica";
     expected.pictureWidth = 0;
+    expected.publishing = {};
     EXPECT_TRUE(read.design == expected);
+
+    // Each publishing text on its own: one left out stays empty.
+    const DesignReadResult some = DesignFromJson(withSomePublishing, kFile);
+    EXPECT_TRUE(some.warnings.empty());
+    EXPECT_EQ(some.design.publishing.Author, "");
+    EXPECT_EQ(some.design.publishing.AuthorUri, Unusual().publishing.AuthorUri);
 }
 
 TEST(DesignFile, NewerVersionIsRefusedNamingTheVersion) {

@@ -5,6 +5,7 @@
 #include "export/site_export.h"
 #include "picture/codec/png_decoder.h"
 #include "picture/compose/composed_pictures.h"
+#include "picture/reduce.h"
 #include "test_support.h"
 #include "workflow/modern_pictures.h"
 #include "workflow/picture_layout.h"
@@ -73,6 +74,50 @@ double MeanDifference(const Bitmap& a, const Bitmap& b, int left, int top, int w
         }
     }
     return static_cast<double>(sum) / (3.0 * width * height);
+}
+
+// The 2x title picture is the 1x one drawn with twice the pixels: brought down to 1x it
+// matches it, the page title included, and without a source there is none.
+TEST(ModernPictures, TwiceThePixelsShowTheSamePicture) {
+    const Bitmap large = Working(2000, 1000);
+    const Bitmap working = ReducePicture(large, 1000);
+    const Bitmap twice = ReducePicture(large, 2000);
+    const TLayoutSettings settings = Settings();
+    const ModernPictures modern = MakeModernPictures(working, settings, Style(), &twice);
+    ASSERT_TRUE(modern.composed2x);
+    EXPECT_EQ(modern.composed2x->Width(), 2000);
+    EXPECT_FALSE(modern.composed2x->HasStrip());
+    const Bitmap& shown = modern.composed->Shown();
+    const Bitmap down = ReducePicture(modern.composed2x->Shown(), 1000);
+    ASSERT_EQ(down.Height(), shown.Height());
+    EXPECT_LT(MeanDifference(down, shown, 0, 0, 1000, 500), 2.0);
+    // The page title's red ink covers the same box, to a pixel: not moved, not larger.
+    const auto inkBox = [](const Bitmap& b) {
+        std::array<int, 4> box{b.Width(), b.Height(), -1, -1}; // left, top, right, bottom
+        for (int y = 0; y < b.Height(); ++y) {
+            for (int x = 0; x < b.Width(); ++x) {
+                const std::uint8_t* p = b.Row(y) + 3 * x;
+                if (p[2] > 200 && p[1] < 60 && p[0] < 60) { // rows are blue, green, red
+                    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x),
+                           std::max(box[3], y)};
+                }
+            }
+        }
+        return box;
+    };
+    const std::array<int, 4> once = inkBox(shown);
+    const std::array<int, 4> twiceDown = inkBox(down);
+    ASSERT_GT(once[2], once[0] + 100) << "no title ink";
+    // It starts at the same pixel; advances rounded at each size may stretch it by a pixel or
+    // two in a hundred.
+    EXPECT_NEAR(twiceDown[0], once[0], 1);
+    EXPECT_NEAR(twiceDown[1], once[1], 1);
+    EXPECT_NEAR(twiceDown[2], once[2], 1 + (once[2] - once[0]) / 50);
+    EXPECT_NEAR(twiceDown[3], once[3], 1 + (once[3] - once[1]) / 50);
+
+    EXPECT_FALSE(MakeModernPictures(working, settings, Style()).composed2x);
+    const Bitmap none;
+    EXPECT_FALSE(MakeModernPictures(working, settings, Style(), &none).composed2x);
 }
 
 TEST(ModernPictures, BlockTitlesLeaveThePictureAndTheirImagesHoldThem) {
