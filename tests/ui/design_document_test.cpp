@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -25,6 +28,7 @@ using pagimar::DesignDocument;
 using pagimar::NumberFieldEdit;
 using pagimar::TZuzodored;
 using pagimar::test::LayoutPicture;
+using pagimar::test::ModalAnswerer;
 using pagimar::test::WriteLayoutPicture;
 
 namespace {
@@ -48,6 +52,7 @@ private slots:
     void openedFromTheCommandLine();
     void undoAndRedoAcrossFieldColorAndPicture();
     void typingInOneFieldIsOneStep();
+    void publishingTextsAreOneStepAndKept();
     void recoveryCopyIsWrittenAndOfferedAtTheNextStart();
 
 private:
@@ -216,6 +221,41 @@ void DesignDocumentTest::recoveryCopyIsWrittenAndOfferedAtTheNextStart() {
     QVERIFY(window_->document()->HasOwnRecovery());
     QVERIFY(!window_->document()->HasRecovery());
     QTRY_VERIFY(window_->statusBar()->findChild<QPushButton*>("OfertaRecuperar") == nullptr);
+}
+
+// "Dados de publicação": an address that is none keeps OK off and says why; the texts taken are
+// one undo step named by the dialog, and a design file keeps them.
+void DesignDocumentTest::publishingTextsAreOneStepAndKept() {
+    bool refusedBadAddress = false;
+    ModalAnswerer answer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Dados de publicação"));
+        auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        auto* address = dialog->findChild<QLineEdit*>("PictureAddress");
+        address->setText("fotos.example/blog");
+        refusedBadAddress =
+            !ok->isEnabled() && dialog->findChild<QLabel*>("ProblemaPublicacao")->isVisible();
+        address->setText("https://fotos.example/blog");
+        dialog->findChild<QLineEdit*>("Author")->setText("Ana");
+        QVERIFY(ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    window_->findChild<QAction*>("DadosPublicacao")->trigger();
+    QVERIFY(answer.answered());
+    QVERIFY(refusedBadAddress);
+    const pagimar::PublishingTexts& taken = window_->program().CurrentDesign().publishing;
+    QCOMPARE(taken.PictureAddress, std::string("https://fotos.example/blog"));
+    QCOMPARE(taken.Author, std::string("Ana"));
+    QCOMPARE(Undo()->undoText(), QString::fromUtf8("Dados de publicação"));
+
+    const std::filesystem::path file = folder_->filePath("publicado.pagimar").toStdString();
+    window_->document()->Save(file);
+    Undo()->undo();
+    QVERIFY(window_->program().CurrentDesign().publishing == pagimar::PublishingTexts{});
+    NewWindow();
+    QVERIFY(window_->OpenDesign(file));
+    QCOMPARE(window_->program().CurrentDesign().publishing.Author, std::string("Ana"));
 }
 
 int main(int argc, char* argv[]) {
