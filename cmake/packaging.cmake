@@ -55,7 +55,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # and Qt's WebP reader (the open dialog's thumbnail of a WebP picture) are only opened at run
 # time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, fonts-noto-color-emoji, qt6-translations-l10n, qt6-image-formats-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, fonts-noto-color-emoji, fonts-droid-fallback, qt6-translations-l10n, qt6-image-formats-plugins")
 # Installed with DESTDIR under the build's own prefix (/usr for the package), so that rules
 # that write the prefix into a file at install time, as the desktop entry's does, see /usr
 # and not the staging folder.

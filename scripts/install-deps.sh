@@ -9,11 +9,11 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev libpixman-1-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
-  fonts-noto-color-emoji
+  fonts-noto-color-emoji fonts-droid-fallback
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth imagemagick libjpeg-turbo-progs webp time
   chromium libxml2-dev
-  libminizip-dev libzip-dev libpng-dev wordpress mariadb-server php-cli php-mysql curl
+  libminizip-dev libzip-dev libicu-dev wordpress mariadb-server php-cli php-mysql curl
   clang libclang-rt-14-dev
   xdg-utils qt6-translations-l10n qt6-image-formats-plugins
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin

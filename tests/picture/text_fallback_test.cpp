@@ -271,9 +271,18 @@ TEST(TextFallback, CharactersOutsideTheFaceLookLikeTheirFallbackFontDrawnByImage
         std::vector<char32_t> candidates;
         bool colour;
         int em;
+        // How far from the reference: the mean step and the part of pixels far off.
+        double meanStep = 4.0;
+        double farPart = 0.02;
     } cases[] = {
         // Symbols Liberation Sans (Arial) lacks and DejaVu Sans has, in order of preference.
         {"a symbol", {0x2605, 0x2713, 0x2192, 0x4E2D, 0x3042}, false, 40},
+        // Chinese and Japanese from the CJK face the program depends on, never an empty box.
+        // Measured: that face's hinting puts some strokes a pixel off ImageMagick's (a mean
+        // step of 9, 4.5 % of the pixels far off, for 5B57); an empty box would be far off
+        // on most of them.
+        {"a Chinese character", {0x5B57}, false, 40, 12.0, 0.08},
+        {"a kana", {0x3072}, false, 40, 12.0, 0.08},
         {"an emoji, shrunk from the strike", {0x1F600}, true, 40},
         {"an emoji, grown from the strike", {0x2615}, true, 150},
     };
@@ -313,8 +322,8 @@ TEST(TextFallback, CharactersOutsideTheFaceLookLikeTheirFallbackFontDrawnByImage
         ASSERT_GT(d.pixels, c.em * c.em / 10) << "hardly anything drawn";
         // Measured on this machine: the symbol within a pixel of ImageMagick's, the emoji a
         // step or two apart on average (ImageMagick's resampling filter is not ours).
-        EXPECT_LT(d.meanStep, 4.0) << "over " << d.pixels << " pixels";
-        EXPECT_LT(d.farPart, 0.02) << "over " << d.pixels << " pixels";
+        EXPECT_LT(d.meanStep, c.meanStep) << "over " << d.pixels << " pixels";
+        EXPECT_LT(d.farPart, c.farPart) << "over " << d.pixels << " pixels";
     }
 }
 
