@@ -1,6 +1,7 @@
 #include "workflow/output_kinds.h"
 
 #include "export/blogger_theme.h"
+#include "export/hugo_theme.h"
 #include "export/site_export.h"
 #include "export/wordpress_theme.h"
 
@@ -28,6 +29,11 @@ std::vector<std::filesystem::path> WriteWordPress(const PageModel& model,
     return {target};
 }
 
+std::vector<std::filesystem::path> WriteHugo(const PageModel& model,
+                                             const std::filesystem::path& target) {
+    return ExportHugoTheme(model, target);
+}
+
 const std::array kKinds = {
     OutputKind{ExportKind::kSite, "site", "Página HTML moderna...", "ExportarSite", true,
                "Pasta da página HTML moderna", "", "", "",
@@ -38,6 +44,9 @@ const std::array kKinds = {
     OutputKind{ExportKind::kWordPress, "wordpress", "Tema do WordPress...", "ExportarWordPress",
                false, "Tema do WordPress", "Tema do WordPress (*.zip)", "tema-wordpress.zip", "zip",
                "a WordPress block theme, one .zip to upload", "", WriteWordPress},
+    OutputKind{ExportKind::kHugo, "hugo", "Tema do Hugo...", "ExportarHugo", true,
+               "Pasta do tema do Hugo", "", "", "",
+               "a Hugo theme named as FOLDER, with an exampleSite/", "", WriteHugo},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
