@@ -150,9 +150,20 @@ TEST(Cli, TwiceThePixelsWhereThePictureHasThem) {
             EXPECT_NE(index.find(" srcset=\"images/1image.jpg 1x, images/1image-2x.jpg 2x\""),
                       std::string::npos)
                 << index;
+            // The WebP beside the JPEG has its 2x too, and the preload names both.
+            EXPECT_EQ(LoadPicture(folder / "site/images/1image-2x.webp").Width(), 2400);
+            EXPECT_NE(index.find("<source type=\"image/webp\" srcset=\"images/1image.webp 1x, "
+                                 "images/1image-2x.webp 2x\">"),
+                      std::string::npos)
+                << index;
+            EXPECT_NE(
+                index.find(" imagesrcset=\"images/1image.webp 1x, images/1image-2x.webp 2x\""),
+                std::string::npos)
+                << index;
         } else {
             EXPECT_FALSE(fs::exists(folder / "site/images/1image-2x.jpg"));
-            EXPECT_EQ(index.find("srcset"), std::string::npos);
+            EXPECT_FALSE(fs::exists(folder / "site/images/1image-2x.webp"));
+            EXPECT_EQ(index.find(" 2x"), std::string::npos) << index;
         }
     }
 }

@@ -64,6 +64,7 @@ addEventListener('load', function () {
   measure('title', '.pagimar-titulo');
   measure('posts', '.pagimar-posts');
   measure('perfil', '.pagimar-perfil');
+  measure('linkbox', '.pagimar-perfil a');
   var img = document.querySelector('img.pagimar-titulo');
   if (img) { put('title.natural', img.naturalWidth + 'x' + img.naturalHeight); }
   var root = document.documentElement;
@@ -428,6 +429,7 @@ TEST_F(ExportsInBrowser, BlocksSitWhereDesignedAndPhonesGetOneColumn) {
         SCOPED_TRACE("standards page, 1000 pixels");
         ExpectDesignedBlocks(page, model);
         EXPECT_EQ(Str(page, "title.natural"), "800x500") << "the page finds its picture";
+        EXPECT_GE(Num(page, "linkbox.height"), 24.0) << "a link is a target a finger can hit";
     }
     {
         SCOPED_TRACE("standards page, 390 pixels");

@@ -35,7 +35,8 @@ TEST_F(PicturesFromMemory, NoExportReadsTheImagesFolder) {
         exportAll(after);
 
         for (const char* file :
-             {"site/index.html", "site/style.css", "site/images/1image.jpg", "tema.xml"}) {
+             {"site/index.html", "site/images/1image.jpg", "site/images/1image.webp",
+              "site/images/favicon-32.png", "tema.xml"}) {
             EXPECT_TRUE(ReadFileBytes(before / file) == ReadFileBytes(after / file)) << file;
         }
         // The zip's entries carry the time they were made; their contents must match.
