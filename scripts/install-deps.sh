@@ -14,6 +14,7 @@ packages=(
   xvfb xauth imagemagick libjpeg-turbo-progs webp time
   chromium libxml2-dev
   libminizip-dev libzip-dev libicu-dev wordpress mariadb-server php-cli php-mysql curl
+  hugo
   clang libclang-rt-14-dev
   xdg-utils qt6-translations-l10n qt6-image-formats-plugins
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
