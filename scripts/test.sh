@@ -8,14 +8,14 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 
-# The Qt-free core under the sanitizers (the WordPress run, a whole site in a browser, runs once,
-# in the shipping build below).
+# The Qt-free core under the sanitizers (the WordPress run, a whole site in a browser, and the
+# web's checkers on the exported site run once, in the shipping build below).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPAGIMAR_SANITIZE=ON \
       -DPAGIMAR_BUILD_UI=OFF -DPAGIMAR_WERROR=ON
 cmake --build build-asan -j "$jobs"
 asan_status=0
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE wordpress || asan_status=$?
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'wordpress|judges' || asan_status=$?
 
 # Everything, as it ships.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGIMAR_WERROR=ON

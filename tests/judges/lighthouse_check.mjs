@@ -4,8 +4,8 @@
 // accessibility, best practices and SEO are 100 and performance at least 95 on both, keeping
 // the reports in OUTPUT_FOLDER.
 //
-// Usage: node lighthouse_check.mjs SITE_FOLDER OUTPUT_FOLDER
-// Exit 0 all met, 1 a score below its mark, 77 when Chromium or a package is not installed.
+// Usage: node lighthouse_check.mjs SITE_FOLDER OUTPUT_FOLDER [desktop|mobile]
+// (both form factors when none is named). Exit 0 all met, 1 a score below its mark, 77 when Chromium or a package is not installed.
 import {
   freshProfile,
   importPackage,
@@ -23,6 +23,11 @@ const kMinimum = { performance: 95, accessibility: 100, 'best-practices': 100, s
 const kPerformanceTries = 3;
 
 const { site, out } = parseArguments('lighthouse_check.mjs');
+const only = process.argv[4];
+if (only !== undefined && only !== 'desktop' && only !== 'mobile') {
+  console.error(`unknown form factor: ${only} (desktop or mobile)`);
+  process.exit(2);
+}
 requireChromium();
 const { default: lighthouse, desktopConfig } = await importPackage('lighthouse');
 const chromeLauncher = await importPackage('chrome-launcher');
@@ -57,10 +62,18 @@ try {
     logLevel: 'silent',
   });
   const url = `${server.origin}/index.html`;
-  for (const [formFactor, config] of [
+  const formFactors = [
     ['desktop', desktopConfig],
     ['mobile', undefined],
-  ]) {
+  ].filter(([formFactor]) => only === undefined || formFactor === only);
+  for (const [formFactor, config] of formFactors) {
+    // A first load that is not judged: a browser's first page pays for its own start (its
+    // caches, its processes), which is no cost of the page's.
+    await lighthouse(
+      url,
+      { port: chrome.port, logLevel: 'error', onlyAudits: ['first-contentful-paint'] },
+      config,
+    );
     for (let attempt = 1; attempt <= kPerformanceTries; ++attempt) {
       const result = await lighthouse(
         url,
