@@ -8,7 +8,10 @@
 #     block with the description, the author and the site's menu; a post's own page has the
 #     post in the posts block;
 #   - every picture and style sheet the pages point at was built;
-#   - the person's texts come out escaped: no markup of theirs, no template action run.
+#   - the person's texts come out escaped: no markup of theirs, no template action run;
+#   - in headless Chromium (when installed) at 1000 pixels the blocks stand within 1 pixel of
+#     their designed boxes (the style sheet's left, top and width), and at 390 pixels nothing
+#     scrolls sideways and the blocks follow the picture, one below the other.
 # Prints how long each build took.
 #
 # Usage: hugo_test.sh PAGIMAR_CLI
@@ -17,6 +20,8 @@
 set -euo pipefail
 
 cli=${1:?usage: hugo_test.sh PAGIMAR_CLI}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+chromium=/usr/bin/chromium
 
 skip() {
   echo "SKIPPED: $* is not installed" >&2
@@ -49,6 +54,92 @@ between() {
   text=${text#*"$start"}
   [ "$text" != "$(tr '\n' ' ' <"$1")" ] || return 0
   printf '%s' "${text%%"$end"*}"
+}
+
+# One measure from the probe's "key=value;" list.
+measure() {
+  local value=${1#*"$2="}
+  [ "$value" != "$1" ] || {
+    echo missing
+    return
+  }
+  printf '%s' "${value%%;*}"
+}
+
+# Whether two numbers (decimals allowed) lie within a pixel of each other.
+near() {
+  awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d <= 1 && d >= -1) }' 2>/dev/null
+}
+
+# The value of PROPERTY (left, top, width) in the style sheet's first rule for SELECTOR.
+designed() {
+  awk -v selector="$2 {" -v property="  $3: " '
+    $0 == selector { inside = 1; next }
+    inside && $0 == "}" { exit }
+    inside && index($0, property) == 1 { sub(property, ""); sub("px;", ""); print; exit }
+  ' "$1"
+}
+
+# The front page in Chromium, in a frame WIDTH pixels wide: prints the probe's measures.
+measure_page() {
+  local page=$1 width=$2 folder
+  folder=$(dirname "$page")
+  cp "$here/probe.js" "$folder/pagimar-probe.js"
+  sed 's|</body>|<script src="pagimar-probe.js"></script></body>|' "$page" \
+    >"$folder/pagimar-medida.html"
+  # The frame's page listens before the frame loads, so no measure is sent to nobody.
+  cat >"$folder/pagimar-quadro-$width.html" <<FRAME
+<!DOCTYPE html>
+<html><body style="margin:0">
+<script>addEventListener('message', function (e) {
+  document.documentElement.setAttribute('data-medidas', e.data);
+});</script>
+<iframe src="pagimar-medida.html" width="$width" height="900" style="border:0"></iframe>
+</body></html>
+FRAME
+  local flags=(--headless --disable-gpu --no-first-run --disable-background-networking
+    --disable-component-update --disable-sync --disable-dev-shm-usage
+    --user-data-dir="$work/chromium-$width" --window-size="$((width + 100)),1000"
+    --virtual-time-budget=10000)
+  [ "$(id -u)" -ne 0 ] || flags+=(--no-sandbox)
+  timeout 60 "$chromium" "${flags[@]}" --dump-dom "file://$folder/pagimar-quadro-$width.html" \
+    2>/dev/null | grep -o 'data-medidas="[^"]*"' | head -n 1 || true
+}
+
+# The blocks at their designed pixels on a wide screen, and one column on a phone.
+check_in_browser() {
+  local page=$1 css=$2 wide narrow
+  wide=$(measure_page "$page" 1000)
+  [ -n "$wide" ] || {
+    fail "Chromium measured nothing at 1000 px"
+    return
+  }
+  for block in posts perfil; do
+    for property in left top width; do
+      local want got
+      want=$(designed "$css" ".pagimar-$block" "$property")
+      got=$(measure "$wide" "$block.$property")
+      near "$got" "$want" || fail "at 1000 px the $block block's $property is $got, designed $want"
+    done
+  done
+  echo "[$design] at 1000 px: posts block at $(measure "$wide" posts.left),$(measure "$wide" \
+    posts.top), $(measure "$wide" posts.width) wide; profile block at $(measure "$wide" \
+    perfil.left),$(measure "$wide" perfil.top), $(measure "$wide" perfil.width) wide"
+  narrow=$(measure_page "$page" 390)
+  [ -n "$narrow" ] || {
+    fail "Chromium measured nothing at 390 px"
+    return
+  }
+  local scroll picture posts profile
+  scroll=$(measure "$narrow" sideways)
+  [ "$scroll" = 0 ] || fail "at 390 px the page scrolls sideways by $scroll px"
+  picture=$(measure "$narrow" titulo.bottom)
+  posts=$(measure "$narrow" posts.top)
+  profile=$(measure "$narrow" perfil.top)
+  awk -v a="$picture" -v b="$posts" -v c="$(measure "$narrow" posts.bottom)" -v d="$profile" \
+    'BEGIN { exit !(a <= b && c <= d) }' ||
+    fail "at 390 px the blocks do not follow the picture in a column: picture ends at" \
+      "$picture, posts $posts to $(measure "$narrow" posts.bottom), profile at $profile"
 }
 
 has() {
@@ -174,6 +265,12 @@ for design in default dark hostile; do
   grep -q 'url(../images/1image_fnd.jpg)' "$folder/public/css/pagimar.css" ||
     fail "the style sheet lacks the strip"
   [ -f "$folder/public/images/1image_fnd.jpg" ] || fail "the strip was not built"
+
+  if [ -x "$chromium" ]; then
+    check_in_browser "$page" "$folder/public/css/pagimar.css"
+  else
+    echo "[$design] Chromium is not installed (Debian package chromium): not measured"
+  fi
 done
 
 if [ "$failed" -ne 0 ]; then
