@@ -38,21 +38,37 @@ void OnPngWrite(png_structp png, png_bytep data, std::size_t size) {
     }
 }
 
+// What the file is: PNG_COLOR_TYPE_RGB (rows of blue, green, red), PNG_COLOR_TYPE_RGB_ALPHA
+// (rows of red, green, blue, alpha) or PNG_COLOR_TYPE_PALETTE (rows of one index a pixel,
+// packed by libpng to `bitDepth` bits, `palette` holding `colors` entries).
+struct PngFormat {
+    int colorType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    const png_color* palette = nullptr;
+    int colors = 0;
+};
+
 // The one place that calls setjmp: nothing here has a destructor for the jump to skip.
-// `colorType` is PNG_COLOR_TYPE_RGB (rows of blue, green, red) or PNG_COLOR_TYPE_RGB_ALPHA
-// (rows of red, green, blue, alpha).
 bool WritePngRows(png_structp png, png_infop info, png_bytepp rows, int width, int height,
-                  int colorType) {
+                  const PngFormat& format) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                 format.bitDepth, format.colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (format.colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, format.palette, format.colors);
+        // Indices are no samples: filtering them rarely helps deflate.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
     png_set_compression_level(png, 9);
     png_write_info(png, info);
-    if (colorType == PNG_COLOR_TYPE_RGB) {
+    if (format.colorType == PNG_COLOR_TYPE_RGB) {
         png_set_bgr(png); // the bitmap's bytes are blue, green, red
+    }
+    if (format.bitDepth < 8) {
+        png_set_packing(png); // one index a byte in, packed in the file
     }
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -66,7 +82,7 @@ struct PngWriteGuard {
 };
 
 // Encodes `height` rows (each as libpng reads it, never written to) of `width` pixels.
-std::string Encode(std::vector<png_bytep>& rows, int width, int height, int colorType) {
+std::string Encode(std::vector<png_bytep>& rows, int width, int height, const PngFormat& format) {
     std::string out;
     PngJob job;
     job.out = &out;
@@ -80,7 +96,7 @@ std::string Encode(std::vector<png_bytep>& rows, int width, int height, int colo
         throw std::bad_alloc();
     }
     png_set_write_fn(guard.png, &job, OnPngWrite, nullptr);
-    if (!WritePngRows(guard.png, guard.info, rows.data(), width, height, colorType)) {
+    if (!WritePngRows(guard.png, guard.info, rows.data(), width, height, format)) {
         if (job.outOfMemory) {
             throw std::bad_alloc();
         }
@@ -100,7 +116,7 @@ std::string EncodePng(const Bitmap& picture) {
     for (int y = 0; y < picture.Height(); ++y) {
         rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(picture.Row(y));
     }
-    return Encode(rows, picture.Width(), picture.Height(), PNG_COLOR_TYPE_RGB);
+    return Encode(rows, picture.Width(), picture.Height(), {});
 }
 
 std::string EncodePngRgba(int width, int height, std::span<const std::uint8_t> rgba) {
@@ -115,7 +131,45 @@ std::string EncodePngRgba(int width, int height, std::span<const std::uint8_t> r
     for (std::size_t y = 0; y < rows.size(); ++y) {
         rows[y] = const_cast<png_bytep>(rgba.data() + y * rowBytes);
     }
-    return Encode(rows, width, height, PNG_COLOR_TYPE_RGB_ALPHA);
+    return Encode(rows, width, height, {PNG_COLOR_TYPE_RGB_ALPHA});
+}
+
+std::string EncodePngPalette(int width, int height, std::span<const TColor> palette,
+                             std::span<const std::uint8_t> indices) {
+    if (width < 1 || height < 1) {
+        throw std::runtime_error("PNG: empty picture");
+    }
+    if (palette.empty() || palette.size() > 256) {
+        throw std::invalid_argument("PNG: a palette holds 1 to 256 colours");
+    }
+    const auto rowBytes = static_cast<std::size_t>(width);
+    if (indices.size() / rowBytes != static_cast<std::size_t>(height) ||
+        indices.size() % rowBytes != 0) {
+        throw std::invalid_argument("PNG: the indices are not width x height bytes");
+    }
+    for (const std::uint8_t index : indices) {
+        if (index >= palette.size()) {
+            throw std::invalid_argument("PNG: an index past the palette's end");
+        }
+    }
+    std::vector<png_color> colors;
+    colors.reserve(palette.size());
+    for (const TColor c : palette) {
+        colors.push_back({static_cast<png_byte>(RedOf(c)), static_cast<png_byte>(GreenOf(c)),
+                          static_cast<png_byte>(BlueOf(c))});
+    }
+    PngFormat format{PNG_COLOR_TYPE_PALETTE, 8, colors.data(), static_cast<int>(colors.size())};
+    for (const int bits : {1, 2, 4}) {
+        if (colors.size() <= (1u << bits)) {
+            format.bitDepth = bits;
+            break;
+        }
+    }
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        rows[y] = const_cast<png_bytep>(indices.data() + y * rowBytes);
+    }
+    return Encode(rows, width, height, format);
 }
 
 } // namespace pagimar

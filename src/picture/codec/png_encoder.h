@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/color.h"
 #include "picture/bitmap.h"
 
 #include <cstdint>
@@ -17,5 +18,13 @@ namespace pagimar {
 // std::invalid_argument when `rgba` does not hold exactly width x height pixels, and otherwise
 // as EncodePng does.
 [[nodiscard]] std::string EncodePngRgba(int width, int height, std::span<const std::uint8_t> rgba);
+
+// A palette PNG of a `width` x `height` picture: `indices` holds one palette index a pixel,
+// rows packed top-down; `palette` 1 to 256 colours. The file takes the fewest bits a pixel
+// the palette needs (1, 2, 4 or 8). Throws std::invalid_argument when `indices` does not hold
+// exactly width x height pixels, the palette is empty or longer than 256, or an index is past
+// its end; otherwise as EncodePng does.
+[[nodiscard]] std::string EncodePngPalette(int width, int height, std::span<const TColor> palette,
+                                           std::span<const std::uint8_t> indices);
 
 } // namespace pagimar
