@@ -1,63 +1,68 @@
 #include "export/wordpress_slug.h"
 
-#include "common/utf8.h"
+#include "export/markup.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+#include <unicode/utypes.h>
 
 namespace pagimar {
 
 namespace {
 
-constexpr std::size_t kMostSlugCharacters = 60;
+constexpr std::size_t kMostSlugCharacters = 100;
 
-// The ASCII letters of U+00C0 to U+00FF; "" for the two signs among them.
-constexpr const char* kLatin1Letters[64] = {
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",
-    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "ss",
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",
-    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y"};
+// The name in Latin letters without accents, as far as ICU knows how; the text as it was
+// when its transliterator cannot be made (ICU's data missing), so that the slug falls back
+// to its hash rather than failing the export.
+std::string LatinAscii(const std::string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Transliterator> latin(
+        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+    if (U_FAILURE(status) || !latin) {
+        return text;
+    }
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+    latin->transliterate(unicode);
+    std::string out;
+    unicode.toUTF8String(out);
+    return out;
+}
 
-std::string AsciiLetters(char32_t c) {
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-        return std::string(1, static_cast<char>(c));
+// 32-bit FNV-1a: short, and the same on every machine.
+std::string ShortHash(const std::string& text) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text) {
+        hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
     }
-    if (c >= 'A' && c <= 'Z') {
-        return std::string(1, static_cast<char>(c - 'A' + 'a'));
-    }
-    if (c >= 0xC0 && c <= 0xFF) {
-        return kLatin1Letters[c - 0xC0];
-    }
-    switch (c) {
-    case 0x152: // Œ œ
-    case 0x153:
-        return "oe";
-    case 0x160: // Š š
-    case 0x161:
-        return "s";
-    case 0x17D: // Ž ž
-    case 0x17E:
-        return "z";
-    case 0x178: // Ÿ
-        return "y";
-    default:
-        return "";
-    }
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash));
+    return hex;
 }
 
 } // namespace
 
-std::string WordPressThemeSlug(const std::string& title) {
+std::string WordPressThemeSlug(const std::string& themeName) {
+    // CleanUtf8 first: a byte that is not UTF-8 becomes U+FFFD, which stays a gap.
+    const std::string latin = LatinAscii(CleanUtf8(themeName));
     std::string words;
     bool gap = false;
-    for (const char32_t c : DecodeUtf8(title)) {
-        const std::string letters = AsciiLetters(c);
-        if (letters.empty()) {
-            gap = true;
-            continue;
+    for (const char c : latin) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') {
+            words += gap && !words.empty() ? std::string("-") + c : std::string(1, c);
+            gap = false;
+        } else if (c >= 'A' && c <= 'Z') {
+            words += gap && !words.empty() ? "-" : "";
+            words += static_cast<char>(c - 'A' + 'a');
+            gap = false;
+        } else if (c == ' ' || c == '.' || c == '/' || c == '-' || u >= 0x80) {
+            gap = true; // what ICU left untransliterated parts words too
         }
-        if (gap && !words.empty()) {
-            words += '-';
-        }
-        gap = false;
-        words += letters;
+        // Any other sign is dropped without a gap.
     }
     if (words.size() > kMostSlugCharacters) {
         // Cut between words when one ends inside the limit.
@@ -71,7 +76,7 @@ std::string WordPressThemeSlug(const std::string& title) {
     while (!words.empty() && words.back() == '-') {
         words.pop_back();
     }
-    return words.empty() ? std::string("pagimar") : "pagimar-" + words;
+    return words.empty() ? "tema-" + ShortHash(themeName) : words;
 }
 
 } // namespace pagimar

@@ -1,15 +1,20 @@
 #include "export/wordpress_style_sheet.h"
 
+#include "export/plain_text.h"
 #include "export/wordpress_theme_info.h"
 
 namespace pagimar::wordpress {
 
 namespace {
 
-// A header value is one line, and "*/" would end the comment that holds it.
-std::string HeaderValue(std::string text) {
-    for (std::size_t at; (at = text.find("*/")) != std::string::npos;) {
-        text.replace(at, 2, "* /");
+// A header value is one line of plain text. WordPress ends a value at "*/" or "?>", and "*/"
+// would also end the comment that holds it.
+std::string HeaderValue(const std::string& value) {
+    std::string text = PlainTextLine(value);
+    for (const char* end : {"*/", "?>"}) {
+        for (std::size_t at; (at = text.find(end)) != std::string::npos;) {
+            text.insert(at + 1, " ");
+        }
     }
     return text;
 }
@@ -58,18 +63,31 @@ std::string WordPressRules(const PageModel& m) {
 } // namespace
 
 std::string ThemeName(const PageModel& m) {
-    return m.title.empty() ? std::string("Pagimar") : m.title;
+    const std::string title = HeaderValue(m.title);
+    return title.empty() ? std::string("Pagimar") : title;
 }
 
 std::string ThemeDescription(const PageModel& m) {
-    return m.title.empty() ? std::string("Tema de blocos feito no Pagimar.")
-                           : "Tema de blocos feito no Pagimar com o desenho \"" + m.title + "\".";
+    const std::string title = HeaderValue(m.title);
+    return title.empty() ? std::string("Tema de blocos feito no Pagimar.")
+                         : "Tema de blocos feito no Pagimar com o desenho \"" + title + "\".";
+}
+
+std::string ThemeAuthor(const PageModel& m) {
+    const std::string author = HeaderValue(m.author);
+    return author.empty() ? std::string(kDefaultAuthor) : author;
 }
 
 std::string StyleSheet(const PageModel& m, const ThemePresets& d, const std::string& slug) {
     std::string css = "/*\n";
-    css += "Theme Name: " + HeaderValue(ThemeName(m)) + "\n";
-    css += "Description: " + HeaderValue(ThemeDescription(m)) + "\n";
+    css += "Theme Name: " + ThemeName(m) + "\n";
+    css += "Author: " + ThemeAuthor(m) + "\n";
+    // The address is a web address (IsWebAddress), one line without spaces; one that would
+    // end the comment is left out rather than changed.
+    if (!m.authorUri.empty() && m.authorUri.find("*/") == std::string::npos) {
+        css += "Author URI: " + m.authorUri + "\n";
+    }
+    css += "Description: " + ThemeDescription(m) + "\n";
     css += std::string("Version: ") + kThemeVersion + "\n";
     css += std::string("Requires at least: ") + kRequiresWordPress + "\n";
     css += std::string("Tested up to: ") + kTestedWordPress + "\n";

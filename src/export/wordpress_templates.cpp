@@ -144,9 +144,12 @@ std::string TitlePattern(const PageModel& m, const std::string& slug) {
     const std::string srcset = m.picture2x ? " srcset=\"" + uri(kTitlePictureName) + " 1x, " +
                                                  uri(kComposedPicture2xName) + " 2x\""
                                            : std::string();
+    // The page's largest paint: fetched first, and never lazily (WordPress marks the pictures
+    // of a template loading="lazy" unless they say how to load).
     php += "<img class=\"pagimar-titulo\" src=\"" + uri(kTitlePictureName) + "\"" + srcset +
            " width=\"" + std::to_string(m.titlePicture.width) + "\" height=\"" +
-           std::to_string(m.titlePicture.height) + "\" alt=\"" + EscapeMarkup(m.title) + "\">\n";
+           std::to_string(m.titlePicture.height) + "\" alt=\"" + EscapeMarkup(m.title) +
+           "\" loading=\"eager\" fetchpriority=\"high\">\n";
     php += "<!-- /wp:html -->\n";
     return php;
 }

@@ -26,7 +26,7 @@ std::string TitlePart(const std::string& slug);
 std::string ProfilePart(const PageModel& model, const std::string& slug);
 
 // patterns/titulo.php: the title picture at its size, addressed through the theme's own URL
-// so it shows wherever the site lives.
+// so it shows wherever the site lives, loaded at once and before the other pictures.
 std::string TitlePattern(const PageModel& model, const std::string& slug);
 
 // The block titles' pictures, where the block has one (BlockTitleImage): the pattern's path in

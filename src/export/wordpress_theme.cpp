@@ -3,13 +3,13 @@
 #include "analysis/palette.h"
 #include "common/atomic_file.h"
 #include "export/design_css.h"
+#include "export/screenshot_png.h"
 #include "export/theme_screenshot.h"
 #include "export/wordpress_style_sheet.h"
 #include "export/wordpress_templates.h"
 #include "export/wordpress_theme_info.h"
 #include "export/wordpress_theme_json.h"
 #include "export/zip_writer.h"
-#include "picture/codec/png_encoder.h"
 #include "style/color_to_hex.h"
 
 #include <set>
@@ -22,8 +22,9 @@ namespace {
 
 using namespace wordpress;
 
+// A PHP name from the slug: "-" is "_", and a name starts with no digit.
 std::string PhpName(const std::string& slug) {
-    std::string name = slug;
+    std::string name = !slug.empty() && slug[0] >= '0' && slug[0] <= '9' ? "tema_" + slug : slug;
     for (char& c : name) {
         if (c == '-') {
             c = '_';
@@ -79,6 +80,7 @@ std::string Readme(const PageModel& m) {
     text += "== Changelog ==\n\n";
     text += std::string("= ") + kThemeVersion + " =\n* Tema feito no Pagimar.\n\n";
     text += "== Copyright ==\n\n";
+    text += ThemeName(m) + ", de " + ThemeAuthor(m) + ".\n";
     text += "As imagens em assets/images e screenshot.png são do desenho de quem fez este tema.\n";
     return text;
 }
@@ -87,7 +89,7 @@ std::string Readme(const PageModel& m) {
 
 std::vector<ThemeFile> WordPressThemeTextFiles(const PageModel& model,
                                                const std::vector<std::string>& pictureColors) {
-    const std::string slug = WordPressThemeSlug(model.title);
+    const std::string slug = WordPressThemeSlug(ThemeName(model));
     const ThemePresets presets = MakeThemePresets(model, pictureColors);
     std::vector<ThemeFile> files = {
         {"style.css", StyleSheet(model, presets, slug)},
@@ -124,7 +126,7 @@ void ExportWordPressTheme(const PageModel& model, const std::filesystem::path& z
         colors.push_back(ColorToHex(color));
     }
 
-    const std::string top = WordPressThemeSlug(model.title) + "/";
+    const std::string top = WordPressThemeSlug(ThemeName(model)) + "/";
     ZipWriter zip(zipFile);
     std::set<std::string> folders;
     const auto add = [&](const std::string& path, std::string_view bytes, bool compress) {
@@ -156,7 +158,7 @@ void ExportWordPressTheme(const PageModel& model, const std::filesystem::path& z
         add(kImagesFolder + std::string(kProfileTitleImageName), model.profileTitleImage->png,
             false);
     }
-    add("screenshot.png", EncodePng(ThemeScreenshot(model, pictureBitmap, stripBitmap)), false);
+    add("screenshot.png", ScreenshotPng(ThemeScreenshot(model, pictureBitmap, stripBitmap)), false);
     WriteFileAtomically(zipFile, zip.Finish());
 }
 

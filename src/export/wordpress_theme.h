@@ -11,7 +11,7 @@ namespace pagimar {
 
 // Writes the designed page as a WordPress block theme: one zip the person uploads through
 // "Aparência > Temas > Adicionar novo > Enviar tema". Everything lies under one folder named
-// by WordPressThemeSlug:
+// by WordPressThemeSlug of the theme's name, which is also its text domain:
 //   style.css       the theme's header and the design's style sheet (what theme.json cannot say)
 //   theme.json      version 2: the palette (the design's colours and the picture's own), fonts,
 //                   font sizes, layout sizes, the page's, links' and headings' styles
@@ -22,7 +22,8 @@ namespace pagimar {
 //                   titulo-posts.php, titulo-perfil.php for the block titles that have pictures
 //   assets/images/  1image.jpg and, with a strip, 1image_fnd.jpg, byte for byte, and the block
 //                   titles' pictures (titulo-posts.png, titulo-perfil.png)
-//   screenshot.png  1200 x 900, the page drawn from the composed picture
+//   screenshot.png  the page drawn from the composed picture, 1200 x 900 (880 x 660 for a busy
+//                   one), at most kMostScreenshotBytes (ScreenshotPng)
 //   readme.txt      in the form of WordPress themes
 // The zip is built in memory and replaces `zipFile` atomically. Throws FileError (kWrite) when
 // it cannot be written; InvalidPicture naming the composed picture when the model's does not

@@ -4,17 +4,23 @@
 // looks is checked in WordPress itself (tests/wordpress).
 
 #include "common/errors.h"
+#include "export/screenshot_png.h"
 #include "export/theme_screenshot.h"
 #include "export/wordpress_theme.h"
 #include "export_fixture.h"
 #include "picture/bitmap.h"
+#include "picture/codec/png_decoder.h"
 #include "picture/codec/png_encoder.h"
 #include "picture/resize.h"
 #include "read_zip.h"
 #include "settings/text_fonts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -62,7 +68,7 @@ TEST_F(WordPressTheme, OneFolderWithEveryFileOfABlockTheme) {
     const PageModel model = Model(800, 500);
     const auto files = Export(model);
 
-    const std::string top = "pagimar-diario-da-ze/";
+    const std::string top = "diario-da-ze/";
     const std::set<std::string> expected = {
         top,
         top + "style.css",
@@ -105,7 +111,9 @@ TEST_F(WordPressTheme, OneFolderWithEveryFileOfABlockTheme) {
     const std::string& css = files.at(top + "style.css");
     EXPECT_EQ(css.rfind("/*\n", 0), 0u) << "the header opens the file";
     EXPECT_EQ(Header(css, "Theme Name"), "Diário da Zé");
-    EXPECT_EQ(Header(css, "Text Domain"), "pagimar-diario-da-ze") << "the folder's name";
+    EXPECT_EQ(Header(css, "Text Domain"), "diario-da-ze") << "the folder's name";
+    EXPECT_EQ(Header(css, "Author"), "Pagimar") << "the author when the design names nobody";
+    EXPECT_EQ(Header(css, "Author URI"), "(none)") << "no address: no line";
     for (const char* field : {"Description", "Version", "Requires at least", "Tested up to",
                               "Requires PHP", "License", "License URI"}) {
         EXPECT_NE(Header(css, field), "(none)") << field;
@@ -116,7 +124,7 @@ TEST_F(WordPressTheme, OneFolderWithEveryFileOfABlockTheme) {
 
     const std::string& functions = files.at(top + "functions.php");
     EXPECT_EQ(functions.rfind("<?php\n", 0), 0u);
-    EXPECT_NE(functions.find("wp_enqueue_style( 'pagimar-diario-da-ze', get_stylesheet_uri()"),
+    EXPECT_NE(functions.find("wp_enqueue_style( 'diario-da-ze', get_stylesheet_uri()"),
               std::string::npos);
     EXPECT_NE(functions.find("add_action( 'wp_enqueue_scripts', "), std::string::npos);
 
@@ -139,7 +147,7 @@ TEST_F(WordPressTheme, ThemeJsonDeclaresEveryPresetTheSheetUses) {
     style.TextFont = "mono";
     const PageModel model = Model(640, 480);
     const auto files = Export(model);
-    const std::string top = WordPressThemeSlug(model.title) + "/";
+    const std::string top = "meu-blog/";
 
     const Json json = Json::parse(files.at(top + "theme.json"));
     EXPECT_EQ(json.at("version"), 2);
@@ -221,7 +229,7 @@ TEST_F(WordPressTheme, ThemeJsonDeclaresEveryPresetTheSheetUses) {
 TEST_F(WordPressTheme, BlockMarkupNestsAndNamesWhatExists) {
     const PageModel model = Model();
     const auto files = Export(model);
-    const std::string top = WordPressThemeSlug(model.title) + "/";
+    const std::string top = "meu-blog/";
     const std::regex comment(R"(<!-- (/)?wp:([a-z][a-z0-9/-]*) (?:(\{.*?\}) )?(/)?-->)");
 
     std::map<std::string, std::set<std::string>> used; // block name -> slugs it names
@@ -301,10 +309,13 @@ TEST_F(WordPressTheme, NothingNamesTheMachineItWasMadeOn) {
         EXPECT_EQ(bytes.find('\r'), std::string::npos);
     }
     // The title picture comes through the theme's own address, whatever the site's is.
-    EXPECT_NE(files.at("pagimar-meu-blog/patterns/titulo.php")
-                  .find("src=\"<?php echo esc_url( get_theme_file_uri( "
-                        "'assets/images/1image.jpg' ) ); ?>\" width=\"800\" height=\"500\""),
+    // The largest paint: never lazily loaded, fetched before the other pictures.
+    const std::string& pattern = files.at("meu-blog/patterns/titulo.php");
+    EXPECT_NE(pattern.find("src=\"<?php echo esc_url( get_theme_file_uri( "
+                           "'assets/images/1image.jpg' ) ); ?>\" width=\"800\" height=\"500\""),
               std::string::npos);
+    EXPECT_NE(pattern.find(" loading=\"eager\" fetchpriority=\"high\">"), std::string::npos)
+        << pattern;
 }
 
 TEST_F(WordPressTheme, UserTextCannotBreakTheFiles) {
@@ -312,11 +323,11 @@ TEST_F(WordPressTheme, UserTextCannotBreakTheFiles) {
     settings.PerfilName = "Quem \"sou\"";
     const PageModel model = Model();
     const auto files = Export(model);
-    const std::string top = "pagimar-ze-s-b-blog-b-php/";
+    const std::string top = "zes-blog/";
     ASSERT_EQ(files.count(top + "style.css"), 1u) << files.begin()->first;
 
     const std::string& css = files.at(top + "style.css");
-    EXPECT_EQ(Header(css, "Theme Name"), "Zé's * / <b>\"blog\"</b> & <?php");
+    EXPECT_EQ(Header(css, "Theme Name"), "Zé's * / \"blog\" &");
     EXPECT_EQ(css.find("*/"), css.find("\n*/\n") + 1) << "the header comment ends only once";
 
     const Json json = Json::parse(files.at(top + "theme.json"));
@@ -330,11 +341,82 @@ TEST_F(WordPressTheme, UserTextCannotBreakTheFiles) {
         << "no PHP but the theme's own";
 }
 
+// What WordPress shows of the theme is plain text on one line: a title or an author with
+// tags keeps their words, never a tag, in style.css's header and in readme.txt; the folder,
+// the text domain and the PHP names follow the name that is left.
+TEST_F(WordPressTheme, HeaderFieldsAndReadmeArePlainText) {
+    const struct {
+        const char* title;
+        const char* author;
+        const char* authorUri;
+        const char* name;         // Theme Name
+        const char* headerAuthor; // Author
+        const char* slug;
+    } cases[] = {
+        {"<script>alert(1)</script>Meu Blog", "", "", "alert(1)Meu Blog", "Pagimar",
+         "alert1meu-blog"},
+        {"Blog <b>da</b> Zé", "<i>Zé</i> Silva", "https://ze.example.com/", "Blog da Zé",
+         "Zé Silva", "blog-da-ze"},
+        {"Linha um\nlinha\tdois\r\n", "Ana\n Maria", "", "Linha um linha dois", "Ana Maria",
+         "linha-um-linha-dois"},
+        {"Fim ?> e */ aqui", "a */ b ?> c", "", "Fim ? > e * / aqui", "a * / b ? > c",
+         "fim-e-aqui"},
+        {"<b></b>", "<br>", "", "Pagimar", "Pagimar", "pagimar"},
+        {"2024: um ano <!-- escondido --> bom", "", "", "2024: um ano bom", "Pagimar",
+         "2024-um-ano-bom"},
+        {"Блог <em>Мой</em>", "", "", "Блог Мой", "Pagimar", "blog-moj"},
+        {"🌸🌸", "", "", "🌸🌸", "Pagimar", nullptr}, // a hash of the name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        settings.titulopag = c.title;
+        PageModel model = Model();
+        model.author = c.author; // as a model built elsewhere may hold them
+        model.authorUri = c.authorUri;
+        const auto files = Export(model);
+        std::string slug = c.slug != nullptr ? c.slug : "";
+        if (slug.empty()) {
+            ASSERT_EQ(files.begin()->first.rfind("tema-", 0), 0u) << files.begin()->first;
+            slug = files.begin()->first.substr(0, files.begin()->first.find('/'));
+        }
+        const std::string top = slug + "/";
+        ASSERT_EQ(files.count(top + "style.css"), 1u) << files.begin()->first;
+        for (const auto& [path, bytes] : files) {
+            EXPECT_EQ(path.rfind(top, 0), 0u) << path << ": one folder, the slug";
+        }
+
+        const std::string& css = files.at(top + "style.css");
+        const std::string header = css.substr(0, css.find("\n*/\n"));
+        EXPECT_EQ(Header(css, "Theme Name"), c.name);
+        EXPECT_EQ(Header(css, "Author"), c.headerAuthor);
+        EXPECT_EQ(Header(css, "Author URI"), *c.authorUri ? c.authorUri : "(none)");
+        EXPECT_EQ(Header(css, "Text Domain"), slug);
+        EXPECT_EQ(header.find('<'), std::string::npos) << header;
+        EXPECT_EQ(header.find('\t'), std::string::npos);
+        EXPECT_EQ(header.find('\r'), std::string::npos);
+        EXPECT_EQ(header.find("?>"), std::string::npos);
+        EXPECT_EQ(css.find("*/"), css.find("\n*/\n") + 1) << "the header comment ends only once";
+
+        const std::string& readme = files.at(top + "readme.txt");
+        EXPECT_EQ(readme.rfind("=== " + std::string(c.name) + " ===\n", 0), 0u) << readme;
+        EXPECT_EQ(readme.find('<'), std::string::npos) << readme;
+        EXPECT_NE(readme.find(std::string(c.name) + ", de " + c.headerAuthor + ".\n"),
+                  std::string::npos)
+            << readme;
+
+        // PHP names start with a letter, whatever the slug starts with.
+        const std::string& functions = files.at(top + "functions.php");
+        const std::regex function(R"(\nfunction ([A-Za-z_][A-Za-z0-9_]*)\(\))");
+        EXPECT_TRUE(std::regex_search(functions, function)) << functions;
+        EXPECT_NE(functions.find("wp_enqueue_style( '" + slug + "'"), std::string::npos);
+    }
+}
+
 TEST_F(WordPressTheme, WithoutStripNoStripAnywhere) {
     settings.comfundo = false;
     const PageModel model = Model();
     const auto files = Export(model);
-    const std::string top = WordPressThemeSlug(model.title) + "/";
+    const std::string top = "meu-blog/";
     EXPECT_EQ(files.count(top + "assets/images/1image_fnd.jpg"), 0u);
     EXPECT_EQ(files.count(top + "assets/images/1image.jpg"), 1u);
     EXPECT_EQ(files.at(top + "style.css").find("1image_fnd"), std::string::npos);
@@ -431,6 +513,87 @@ TEST(ThemeScreenshot, DrawsThePageScaledToTheWidth) {
     EXPECT_EQ(pixel(925, 500), (std::vector<int>{228, 148, 138}));
     EXPECT_EQ(pixel(925, 700), (std::vector<int>{133, 203, 133})) << "over the strip";
     EXPECT_EQ(pixel(925, 899), (std::vector<int>{0, 0, 255})) << "the border's bottom edge";
+}
+
+// Pictures for the screenshot's encoder, 1200 x 900: one colour; a photo-like one (smooth
+// light and colour with fine grain on every pixel, as a busy photo has); and noise alone.
+Bitmap ScreenshotPicture(const std::string& kind) {
+    Bitmap picture(kScreenshotWidth, kScreenshotHeight);
+    std::uint32_t state = 12345;
+    const auto random = [&]() { // xorshift32: the same picture every run
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            std::uint8_t* p = picture.Row(y) + 3 * x;
+            for (int c = 0; c < 3; ++c) {
+                int value = 0;
+                if (kind == "flat") {
+                    value = 40 + 70 * c;
+                } else if (kind == "photo") {
+                    const int smooth = 128 + static_cast<int>(90 * std::sin(x / (60.0 + 25 * c)) *
+                                                              std::cos(y / (45.0 + 10 * c)));
+                    value = smooth + static_cast<int>(random() % 41) - 20;
+                } else {
+                    value = static_cast<int>(random() & 0xFF);
+                }
+                p[c] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+            }
+        }
+    }
+    return picture;
+}
+
+// The PNG's width and height from its header.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& png) {
+    return {BigEndian(png, 16), BigEndian(png, 20)};
+}
+
+// A busy picture's screenshot fits under the theme check's limit at a size the check takes,
+// and still shows the picture; a plain one keeps every colour at the recommended size.
+TEST(ScreenshotPng, FitsTheLimitAndKeepsThePicture) {
+    const struct {
+        const char* kind;
+        bool exact;
+        double mostMeanError; // per channel, against the picture at the PNG's size
+    } cases[] = {
+        {"flat", true, 0},
+        {"photo", false, 14},
+        {"noise", false, 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const Bitmap picture = ScreenshotPicture(c.kind);
+        const std::string png = ScreenshotPng(picture);
+        const std::size_t fullColours = EncodePng(picture).size();
+        std::cout << c.kind << ": " << fullColours << " bytes in full colours, " << png.size()
+                  << " as written (" << PngSize(png).first << " x " << PngSize(png).second << ")\n";
+        EXPECT_LE(png.size(), kMostScreenshotBytes);
+        if (c.exact) {
+            EXPECT_EQ(png, EncodePng(picture)) << "fits as it is: written as it is";
+            continue;
+        }
+        ASSERT_GT(fullColours, kMostScreenshotBytes) << "the picture is not busy enough";
+        const auto [width, height] = PngSize(png);
+        EXPECT_TRUE((width == 1200 && height == 900) || (width == 880 && height == 660))
+            << width << " x " << height;
+
+        const Bitmap back =
+            DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+        ASSERT_EQ(back.Width(), static_cast<int>(width));
+        const Bitmap expected = width == 1200 ? picture : ResizePicture(picture, 880, 660);
+        double error = 0;
+        for (int y = 0; y < back.Height(); ++y) {
+            for (std::size_t i = 0; i < back.RowBytes(); ++i) {
+                error += std::abs(back.Row(y)[i] - expected.Row(y)[i]);
+            }
+        }
+        error /= static_cast<double>(back.Height()) * static_cast<double>(back.RowBytes());
+        EXPECT_LT(error, c.mostMeanError);
+    }
 }
 
 TEST(ThemeScreenshot, ResizeKeepsAFlatColourAndTheSize) {
