@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.h"
 #include "common/errors.h"
+#include "export/blogger_widgets.h"
 #include "export/design_css.h"
 #include "export/markup.h"
 #include "picture/composed_names.h"
@@ -279,19 +280,15 @@ std::string BloggerThemeXml(const PageModel& model) {
                     kPostsTitleImageName);
     xml += "<b:section class='pagimar-posts' id='postagem' maxwidgets='1' name='" +
            SectionName(model.posts.title, "Posts") + "' showaddelement='no'>\n";
-    xml += "<b:widget id='Blog1' locked='true' title='Postagens' type='Blog' version='2' "
-           "visible='true'/>\n";
+    xml += blogger::BlogWidget();
     xml += "</b:section>\n";
     xml += TitleTag(model.profile, model.profileTitleImage, "perfil", model.pictureAddress,
                     kProfileTitleImageName);
     xml += "<b:section class='pagimar-perfil' id='perfil' name='" +
            SectionName(model.profile.title, "Perfil") + "' showaddelement='yes'>\n";
-    xml += "<b:widget id='Profile1' locked='false' title='' type='Profile' version='2' "
-           "visible='true'/>\n";
-    xml += "<b:widget id='LinkList1' locked='false' title='Blogs Amigos' type='LinkList' "
-           "version='2' visible='true'/>\n";
-    xml += "<b:widget id='BlogArchive1' locked='false' title='Passado' type='BlogArchive' "
-           "version='2' visible='true'/>\n";
+    xml += blogger::ProfileWidget();
+    xml += blogger::LinkListWidget();
+    xml += blogger::BlogArchiveWidget();
     xml += "</b:section>\n";
     xml += "</body>\n</html>\n";
     return xml;

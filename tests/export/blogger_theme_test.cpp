@@ -218,6 +218,128 @@ TEST_F(BloggerTheme, LayoutsThemeStructure) {
     }
 }
 
+// Every element and data tag below `n`, as "prefix:name" ("b:loop", "data:post.title", "div").
+void CollectTags(xmlNode* n, std::set<std::string>& out) {
+    for (; n != nullptr; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE) {
+            const std::string prefix = n->ns != nullptr && n->ns->prefix != nullptr
+                                           ? Str(n->ns->prefix) + ":"
+                                           : std::string();
+            out.insert(prefix + Str(n->name));
+        }
+        CollectTags(n->children, out);
+    }
+}
+
+// Every value of an attribute named `name` (any namespace) below `n`.
+void CollectAttributes(xmlNode* n, const char* name, std::vector<std::string>& out) {
+    for (; n != nullptr; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE) {
+            for (xmlAttr* a = n->properties; a != nullptr; a = a->next) {
+                if (Str(a->name) == name && a->children != nullptr) {
+                    out.push_back(Str(a->children->content));
+                }
+            }
+        }
+        CollectAttributes(n->children, name, out);
+    }
+}
+
+// Blogger fills in the markup of a widget that has none, and an includable it names but the
+// theme lacks: every widget carries its own main includable, and names no other, so the page
+// shows what the theme says.
+TEST_F(BloggerTheme, EveryWidgetCarriesItsOwnMarkup) {
+    Doc doc = Parse(Export(Model()));
+    ASSERT_TRUE(doc);
+    // What each widget's markup must show, by the widget's data tags and expressions.
+    const std::map<std::string, std::vector<std::string>> needs = {
+        {"Blog1",
+         {"b:loop values=data:posts", "data:post.title", "data:post.body", "data:post.date",
+          "expr:href=data:post.url", "b:loop values=data:post.comments", "data:comment.body",
+          "data:comment.author", "expr:href=data:post.addCommentUrl", "expr:href=data:newerPageUrl",
+          "expr:href=data:olderPageUrl"}},
+        {"Profile1",
+         {"data:title", "data:displayname", "data:aboutme", "expr:href=data:userUrl",
+          "expr:src=data:authorPhoto.image", "b:loop values=data:authors"}},
+        {"LinkList1",
+         {"data:title", "b:loop values=data:links", "expr:href=data:link.target",
+          "data:link.name"}},
+        {"BlogArchive1",
+         {"data:title", "b:loop values=data:data", "expr:href=data:interval.url",
+          "data:interval.name"}},
+    };
+    std::set<std::string> seen;
+    for (xmlNode* widget : All(doc.get(), kB, "widget")) {
+        const std::string id = Attr(widget, "id");
+        SCOPED_TRACE(id);
+        seen.insert(id);
+        std::vector<xmlNode*> includables;
+        std::set<std::string> names;
+        for (xmlNode* child : ChildElements(widget)) {
+            if (Is(child, kB, "includable")) {
+                includables.push_back(child);
+                EXPECT_TRUE(names.insert(Attr(child, "id")).second)
+                    << "twice: " << Attr(child, "id");
+            } else {
+                EXPECT_TRUE(Is(child, kB, "widget-settings")) << Str(child->name);
+            }
+        }
+        ASSERT_EQ(names.count("main"), 1u) << "no b:includable id='main'";
+        std::vector<xmlNode*> includes;
+        FindAll(widget->children, kB, "include", includes);
+        for (xmlNode* include : includes) {
+            EXPECT_EQ(names.count(Attr(include, "name")), 1u)
+                << "names an includable the theme lacks: " << Attr(include, "name");
+        }
+
+        // The markup the widget shows: its tags, and its loops and addresses with their data.
+        std::set<std::string> shown;
+        for (xmlNode* includable : includables) {
+            CollectTags(includable->children, shown);
+            std::vector<xmlNode*> loops;
+            FindAll(includable->children, kB, "loop", loops);
+            for (xmlNode* loop : loops) {
+                shown.insert("b:loop values=" + Attr(loop, "values"));
+            }
+            for (const char* attribute : {"href", "src"}) {
+                std::vector<std::string> values;
+                CollectAttributes(includable->children, attribute, values);
+                for (const std::string& v : values) {
+                    shown.insert(std::string("expr:") + attribute + "=" + v);
+                }
+            }
+        }
+        ASSERT_EQ(needs.count(id), 1u) << "a widget the test does not know";
+        for (const std::string& need : needs.at(id)) {
+            EXPECT_EQ(shown.count(need), 1u) << "does not show " << need;
+        }
+        // Conditions and loops read data the widget has: every expression names data:.
+        std::vector<std::string> conditions;
+        CollectAttributes(widget->children, "cond", conditions);
+        for (const std::string& cond : conditions) {
+            EXPECT_NE(cond.find("data:"), std::string::npos) << cond;
+        }
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"Blog1", "Profile1", "LinkList1", "BlogArchive1"}));
+
+    // The archive's settings ask for the flat list of months its markup shows.
+    for (xmlNode* widget : All(doc.get(), kB, "widget")) {
+        if (Attr(widget, "id") != "BlogArchive1") {
+            continue;
+        }
+        std::map<std::string, std::string> archive;
+        std::vector<xmlNode*> found;
+        FindAll(widget->children, kB, "widget-setting", found);
+        for (xmlNode* setting : found) {
+            xmlChar* text = xmlNodeGetContent(setting);
+            archive[Attr(setting, "name")] = Str(text);
+            xmlFree(text);
+        }
+        EXPECT_EQ(archive["showStyle"], "FLAT");
+        EXPECT_EQ(archive["frequency"], "MONTHLY");
+    }
+}
+
 TEST_F(BloggerTheme, EveryVariableUsedIsDeclaredWithTheDesignsValue) {
     settings.TextSize = 14;
     settings.Opaco = 65;
