@@ -108,8 +108,13 @@ FRAME
 
 # The blocks at their designed pixels on a wide screen, and one column on a phone.
 check_in_browser() {
-  local page=$1 css=$2 wide narrow
+  local page=$1 css=$2 wide narrow narrow_pid
+  # Both widths at once: a run is mostly the browser starting.
+  measure_page "$page" 390 >"$work/narrow.txt" &
+  narrow_pid=$!
   wide=$(measure_page "$page" 1000)
+  wait "$narrow_pid"
+  narrow=$(cat "$work/narrow.txt")
   [ -n "$wide" ] || {
     fail "Chromium measured nothing at 1000 px"
     return
@@ -125,7 +130,6 @@ check_in_browser() {
   echo "[$design] at 1000 px: posts block at $(measure "$wide" posts.left),$(measure "$wide" \
     posts.top), $(measure "$wide" posts.width) wide; profile block at $(measure "$wide" \
     perfil.left),$(measure "$wide" perfil.top), $(measure "$wide" perfil.width) wide"
-  narrow=$(measure_page "$page" 390)
   [ -n "$narrow" ] || {
     fail "Chromium measured nothing at 390 px"
     return
