@@ -90,6 +90,10 @@ function designed_boxes( $m, $design, $page ) {
 	near( $m['title']['height'], $picture['height'], "$page: title picture height" );
 	check( $m['title']['natural'] === array( $picture['width'], $picture['height'] ), "$page: the title picture did not load in its natural size: " . json_encode( $m['title']['natural'] ) );
 	check( strpos( $m['title']['src'], '/wp-content/themes/' . $design['slug'] . '/assets/images/1image.jpg' ) !== false, "$page: title picture from " . $m['title']['src'] );
+	// The largest paint loads at once and first: WordPress marks a template's pictures lazy
+	// unless they say how to load.
+	check( 'eager' === $m['title']['loading'], "$page: the title picture loads " . var_export( $m['title']['loading'], true ) );
+	check( 'high' === $m['title']['fetchpriority'], "$page: the title picture's fetch priority is " . var_export( $m['title']['fetchpriority'], true ) );
 	foreach ( array( 'posts', 'perfil' ) as $name ) {
 		$block = $design[ $name ];
 		near( $m[ $name ]['left'], $block['left'], "$page: $name left" );

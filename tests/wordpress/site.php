@@ -69,6 +69,17 @@ if ( 'theme' === $step && $argc >= 6 ) {
 	if ( $theme->errors() ) {
 		fail( 'WordPress finds the theme broken: ' . $theme->errors()->get_error_message() );
 	}
+	// Where the theme check wants the theme: in the folder named by the slug of its name, its
+	// text domain the same, an author named.
+	if ( sanitize_title( $theme->get( 'Name' ) ) !== $slug ) {
+		fail( 'the theme "' . $theme->get( 'Name' ) . '" sits in "' . $slug . '", not in "' . sanitize_title( $theme->get( 'Name' ) ) . '"' );
+	}
+	if ( $theme->get( 'TextDomain' ) !== $slug ) {
+		fail( 'the text domain is "' . $theme->get( 'TextDomain' ) . '", not the folder\'s name' );
+	}
+	if ( '' === trim( $theme->get( 'Author' ) ) ) {
+		fail( 'the theme names no author' );
+	}
 	switch_theme( $slug );
 	if ( get_stylesheet() !== $slug ) {
 		fail( 'the theme could not be activated' );

@@ -10,8 +10,9 @@
 #     translucent; every text of the blocks (the post, its date and comment, the profile) is
 #     opaque, in the design's colour and font stack, at "Tamanho do Texto", and reads at 4.5:1
 #     or better over its block whatever the picture below (the design is a dark one); the
-#     sample post is in the posts block, the title picture is at 0,0 and the page's
-#     background is the strip repeated down;
+#     sample post is in the posts block, the title picture is at 0,0, loaded eagerly and
+#     first (WordPress left it without loading="lazy"), and the page's background is the strip
+#     repeated down;
 #   - at 390 pixels nothing scrolls sideways and the blocks follow the picture;
 #   - WordPress's block library, as the site editor uses it, takes every block of the
 #     templates, parts and pattern as valid.
@@ -93,7 +94,7 @@ wait_for() { # SECONDS COMMAND...: retries the command until it succeeds
 # ---- the design: pagimar-cli on a layout picture, as a person would export it ----
 # A dark one: light text on dark blocks that let the picture through, in the serif stack.
 title="Meu Blog"
-slug=pagimar-meu-blog
+slug=meu-blog # the slug WordPress makes of the theme's name
 tagline="Um blog desenhado no Pagimar"
 mkdir -p "$work/design"
 cp "$here/layout.jpg" "$work/design/layout.jpg"
