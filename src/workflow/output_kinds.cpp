@@ -36,8 +36,8 @@ std::vector<std::filesystem::path> WriteHugo(const PageModel& model,
 
 const std::array kKinds = {
     OutputKind{ExportKind::kSite, "site", "Página HTML moderna...", "ExportarSite", true,
-               "Pasta da página HTML moderna", "", "", "",
-               "a standards page: index.html, style.css, images/", "index.html", WriteSite},
+               "Pasta da página HTML moderna", "", "", "", "a standards page: index.html, images/",
+               "index.html", WriteSite},
     OutputKind{ExportKind::kBlogger, "blogger", "Tema do Blogger (XML)...", "ExportarBlogger",
                false, "Tema do Blogger", "Tema do Blogger (*.xml)", "tema-blogger.xml", "xml",
                "a Blogger theme (layouts version 3) to restore", "", WriteBlogger},
