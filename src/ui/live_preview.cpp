@@ -1,5 +1,7 @@
 #include "ui/live_preview.h"
 
+#include "workflow/design_groups.h"
+
 #include "style/border_style.h"
 #include "ui/browser_view.h"
 #include "ui/design_form.h"
@@ -106,9 +108,7 @@ void LivePreview::BeforeAction() {
     if (scheduler_->Stop()) {
         // A run stopped half way leaves the files of no known design.
         changed_ = true;
-        written_.reset();
-        writtenDesign_.reset();
-        writtenComposed_.reset();
+        ForgetWritten();
     }
     // A change that comes while the action runs waits for AfterAction.
     afterAction_ = true;
@@ -159,9 +159,7 @@ void LivePreview::ShowNoPicture() {
         return;
     }
     const QString page = NoPicturePage(form_.ReadSettings(), program_.Style());
-    written_.reset();
-    writtenDesign_.reset();
-    writtenComposed_.reset();
+    ForgetWritten();
     if (showingNoPicture_ && page == noPicturePage_) {
         return;
     }
@@ -183,22 +181,19 @@ void LivePreview::NoteActionEnd() {
         wrotePage ? source_.Take(form_.ReadSettings()) : std::nullopt;
     if (now && mode_ == PreviewMode::kModern) {
         // The action wrote and showed the classic page; the modern one follows.
-        written_.reset();
-        writtenDesign_.reset();
-        writtenComposed_.reset();
+        ForgetWritten();
         evenIfOff_ = true;
         changed_ = true;
         return;
     }
     if (!now) {
-        written_.reset();
-        writtenDesign_.reset();
-        writtenComposed_.reset();
+        ForgetWritten();
         return;
     }
     written_ = KeyOf(*now);
     writtenDesign_ = written_->design;
     writtenComposed_ = program_.Composed();
+    writtenModern_.reset();
     emit previewWritten();
 }
 
@@ -215,10 +210,29 @@ std::optional<PreviewSnapshot> LivePreview::TakeSnapshot() {
                 std::filesystem::path(modernFolder_->path().toStdString()) / "pagina";
         }
     }
-    if (snapshot && written_ && *written_ == KeyOf(*snapshot)) {
+    if (!snapshot || !written_) {
+        return snapshot;
+    }
+    const WrittenKey key = KeyOf(*snapshot);
+    if (*written_ == key) {
         return std::nullopt; // the files already show this design
     }
+    // A change of the page alone keeps the pictures the folder holds.
+    if (written_->picture == key.picture && written_->folder == key.folder &&
+        SamePictures(written_->design, key.design)) {
+        snapshot->keptPictures = writtenComposed_;
+        if (written_->mode == PreviewMode::kModern) {
+            snapshot->keptModern = writtenModern_;
+        }
+    }
     return snapshot;
+}
+
+void LivePreview::ForgetWritten() {
+    written_.reset();
+    writtenDesign_.reset();
+    writtenComposed_.reset();
+    writtenModern_.reset();
 }
 
 LivePreview::WrittenKey LivePreview::KeyOf(const PreviewSnapshot& snapshot) const {
@@ -238,15 +252,14 @@ LivePreview::WrittenKey LivePreview::KeyOf(const PreviewSnapshot& snapshot) cons
 
 void LivePreview::RunEnded(const PreviewOutcome& outcome) {
     if (outcome.status == PreviewOutcome::Status::kFailed) {
-        written_.reset();
-        writtenDesign_.reset();
-        writtenComposed_.reset();
+        ForgetWritten();
         emit previewFailed(QString::fromStdString(outcome.error));
         return;
     }
     written_ = KeyOf(*outcome.snapshot);
     writtenDesign_ = written_->design;
     writtenComposed_ = outcome.result.composed;
+    writtenModern_ = outcome.result.modern;
     // The page carries the border the run took from BordaTipo, as the preview action keeps it.
     program_.KeepPreview(outcome.result.borderStyle, outcome.result.composed);
     view_.ShowFileInPlace(outcome.result.page, outcome.snapshot->mode == PreviewMode::kModern

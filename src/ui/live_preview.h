@@ -101,6 +101,8 @@ private:
     void NoteActionEnd();
     void RunEnded(const PreviewOutcome& outcome);
     void ShowNoPicture();
+    // The files show no known design any more.
+    void ForgetWritten();
 
     Program& program_;
     DesignForm& form_;
@@ -116,6 +118,7 @@ private:
     std::optional<WrittenKey> written_;
     std::optional<Design> writtenDesign_;
     std::shared_ptr<const ComposedPicture> writtenComposed_;
+    std::shared_ptr<const ModernPictures> writtenModern_; // the modern page's, in its mode
     bool showingNoPicture_ = false;
     QString noPicturePage_;
 };

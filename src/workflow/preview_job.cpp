@@ -42,12 +42,17 @@ PreviewResult RunPreview(const PreviewSnapshot& snapshot, std::stop_token stop) 
     }
     EnsureFolder(snapshot.imagesFolder);
     PreviewResult result;
-    // The pending-events pass of the export comes after the strip: the last place to stop
-    // before the long part, the stamps and the picture's encoding.
-    WrittenPictures pictures = EscreveImg(*snapshot.picture, snapshot.settings, snapshot.style,
-                                          snapshot.imagesFolder, check);
-    result.files = std::move(pictures.files);
-    result.composed = std::move(pictures.composed);
+    if (snapshot.keptPictures) {
+        // A change of the page alone: the pictures in the folder are already these.
+        result.composed = snapshot.keptPictures;
+    } else {
+        // The pending-events pass of the export comes after the strip: the last place to stop
+        // before the long part, the stamps and the picture's encoding.
+        WrittenPictures pictures = EscreveImg(*snapshot.picture, snapshot.settings, snapshot.style,
+                                              snapshot.imagesFolder, check);
+        result.files = std::move(pictures.files);
+        result.composed = std::move(pictures.composed);
+    }
     check();
     TStyleState style = snapshot.style;
     style.BorderStyle = TipoBorda(snapshot.settings.BordaTipo, style.BorderStyle);
@@ -55,10 +60,13 @@ PreviewResult RunPreview(const PreviewSnapshot& snapshot, std::stop_token stop) 
     if (snapshot.mode == PreviewMode::kModern) {
         // The modern page's own pictures: its block titles travel with the blocks.
         check();
-        ModernPictures modern = MakeModernPictures(*snapshot.picture, snapshot.settings, style);
+        result.modern = snapshot.keptModern
+                            ? snapshot.keptModern
+                            : std::make_shared<const ModernPictures>(
+                                  MakeModernPictures(*snapshot.picture, snapshot.settings, style));
         check();
-        const PageModel model = BuildPageModel(snapshot.settings, style, std::move(modern.composed),
-                                               std::move(modern.titles));
+        const PageModel model = BuildPageModel(snapshot.settings, style, result.modern->composed,
+                                               result.modern->titles);
         std::vector<std::filesystem::path> site = ExportSite(model, snapshot.modernFolder);
         result.files.insert(result.files.end(), site.begin(), site.end());
         result.page = snapshot.modernFolder / "index.html";

@@ -5,6 +5,7 @@
 #include "settings/layout_settings.h"
 #include "settings/style_state.h"
 #include "workflow/latest_request_worker.h"
+#include "workflow/modern_pictures.h"
 
 #include <exception>
 #include <filesystem>
@@ -33,6 +34,11 @@ struct PreviewSnapshot {
     std::filesystem::path imagesFolder;
     PreviewMode mode = PreviewMode::kClassic;
     std::filesystem::path modernFolder; // where a modern preview writes its page (kModern)
+    // The pictures an earlier run made for the same picture values (SamePictures), still in
+    // the images folder: taken as they are instead of composed and encoded again. Null: made
+    // afresh. `keptModern` likewise for the modern page's pictures (kModern).
+    std::shared_ptr<const ComposedPicture> keptPictures;
+    std::shared_ptr<const ModernPictures> keptModern;
 };
 
 // Thrown inside a run that was told to stop.
@@ -46,12 +52,14 @@ struct PreviewResult {
     std::vector<std::filesystem::path> files;        // every file written, in the order written
     std::filesystem::path page;                      // the preview page
     std::shared_ptr<const ComposedPicture> composed; // the composed pictures as written
+    std::shared_ptr<const ModernPictures> modern;    // kModern: the modern page's pictures
 };
 
 // Writes what the preview action writes, from a snapshot: the composed pictures (EscreveImg,
-// creating the images folder when missing), then the preview page with its measuring marks and
+// creating the images folder when missing; none when the snapshot keeps them), then the preview page with its measuring marks and
 // the border style TipoBorda takes from BordaTipo; in kModern, instead of that page, the
-// standards page of the design (ExportSite) into `modernFolder`, its index.html the page. `stop` is
+// standards page of the design (ExportSite, from the kept modern pictures when given) into
+// `modernFolder`, its index.html the page. `stop` is
 // looked at between the steps and in the writers' pending-events passes; once a stop is asked the
 // run throws PreviewStopped and writes nothing more. Throws FileError.
 PreviewResult RunPreview(const PreviewSnapshot& snapshot, std::stop_token stop);

@@ -228,10 +228,11 @@ void MainWindowTest::menuItems() {
     QCOMPARE(arquivo[9]->text(), QString("&Sair"));
     QStringList exports;
     for (QAction* item : arquivo[7]->menu()->actions()) {
-        exports << item->text();
+        exports << (item->isSeparator() ? QString("-") : item->text());
     }
     QCOMPARE(exports, (QStringList{"Página HTML moderna...", "Tema do Blogger (XML)...",
-                                   "Tema do WordPress..."}));
+                                   "Tema do WordPress...", "Tema do Hugo...", "-",
+                                   "Dados de publicação..."}));
     const QList<QAction*> ajuda = menus.last()->menu()->actions();
     QCOMPARE(ajuda.size(), 2);
     QCOMPARE(ajuda[0]->text(), QString("Sobre"));

@@ -115,6 +115,55 @@ INSTANTIATE_TEST_SUITE_P(Designs, PreviewRunTest,
                                                    }}),
                          RunCaseName);
 
+// A change of the page alone takes the pictures the last run made: nothing is composed,
+// encoded or written in images/, and the pages end as a full run writes them.
+TEST_F(PreviewJobTest, APageOnlyChangeKeepsThePicturesAndWritesTheSamePages) {
+    ChoosePicture();
+    for (const PreviewMode mode : {PreviewMode::kClassic, PreviewMode::kModern}) {
+        SCOPED_TRACE(mode == PreviewMode::kModern ? "modern" : "classic");
+        std::optional<PreviewSnapshot> first = source.Take(shell.settings);
+        ASSERT_TRUE(first);
+        first->mode = mode;
+        first->modernFolder = dir / "moderna";
+        const PreviewResult made = RunPreview(*first, std::stop_token());
+
+        TLayoutSettings changed = shell.settings;
+        changed.Opaco = 35;
+        changed.LarMens = 90;
+        changed.BordaTipo = 3;
+        TStyleState style = program.Style();
+        style.TextHex = "#EEEEEE";
+        style.BlockHex = "#202020";
+        program.SetStyle(style);
+        std::optional<PreviewSnapshot> kept = source.Take(changed);
+        ASSERT_TRUE(kept);
+        kept->mode = mode;
+        kept->modernFolder = dir / "moderna";
+        kept->keptPictures = made.composed;
+        kept->keptModern = made.modern;
+        const auto imagesBefore = fs::last_write_time(dir / "images" / "1image.jpg");
+        const PreviewResult quick = RunPreview(*kept, std::stop_token());
+        EXPECT_EQ(quick.composed, made.composed);
+        EXPECT_EQ(quick.modern, made.modern);
+        EXPECT_EQ(fs::last_write_time(dir / "images" / "1image.jpg"), imagesBefore);
+        for (const fs::path& file : quick.files) {
+            EXPECT_NE(file.parent_path(), dir / "images") << file;
+        }
+        const std::map<fs::path, std::string> quickBytes = ReadAll(quick.files);
+
+        // The same design the whole way, in the same folders.
+        kept->keptPictures.reset();
+        kept->keptModern.reset();
+        const PreviewResult full = RunPreview(*kept, std::stop_token());
+        std::map<fs::path, std::string> fullBytes = ReadAll(full.files);
+        for (const auto& [file, bytes] : quickBytes) {
+            EXPECT_EQ(bytes, fullBytes[file]) << file;
+        }
+        EXPECT_EQ(ReadFileBytes(full.page), quickBytes.at(quick.page));
+        program.SetStyle(TStyleState{});
+    }
+}
+
 TEST_F(PreviewJobTest, AStoppedRunWritesNothing) {
     ChoosePicture();
     const std::optional<PreviewSnapshot> snapshot = source.Take(shell.settings);
