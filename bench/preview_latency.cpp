@@ -194,6 +194,27 @@ int Run(const Options& options) {
     }
     heartbeat.Stop();
 
+    // Changes of the page alone (the blocks' opacity): the pictures already written are kept.
+    auto* opacity = window.findChild<pagimar::NumberFieldEdit*>(QStringLiteral("Opaco"));
+    std::vector<double> styleChanges;
+    Heartbeat styleHeartbeat;
+    styleHeartbeat.Start();
+    for (int i = 0; i < options.changes; ++i) {
+        if (!quiet()) {
+            std::fprintf(stderr, "a preview did not end\n");
+            return 1;
+        }
+        const int seen = loads;
+        const qint64 start = clock.nsecsElapsed();
+        opacity->SetText(QString::number(i % 2 == 0 ? 60 : 70));
+        if (!WaitFor([&] { return loads > seen; }, 60000)) {
+            std::fprintf(stderr, "style change %d was not shown\n", i + 1);
+            return 1;
+        }
+        styleChanges.push_back((lastLoad - start) / 1e6);
+    }
+    styleHeartbeat.Stop();
+
     // The floor: the view reloading the same finished files, as the live preview asks it to.
     const std::filesystem::path page = window.program().OutputFolder() / "preview.html";
     std::vector<double> reloads;
@@ -221,6 +242,10 @@ int Run(const Options& options) {
     for (double ms : changes) {
         std::printf(" %.0f", ms);
     }
+    std::printf("\nstyle changes (ms):");
+    for (double ms : styleChanges) {
+        std::printf(" %.0f", ms);
+    }
     std::printf("\nreloads (ms):");
     for (double ms : reloads) {
         std::printf(" %.0f", ms);
@@ -231,6 +256,11 @@ int Run(const Options& options) {
     std::printf("\npreview latency: picture %dx%d, p50 %.0f ms, p95 %.0f ms, view reload p50 %.0f "
                 "ms, ratio %.2f, longest UI stall %.0f ms\n",
                 options.width, options.height, p50, p95, floor, p50 / floor, heartbeat.LongestMs());
+    std::printf("style change: picture %dx%d, p50 %.0f ms, p95 %.0f ms; picture change p50 %.0f "
+                "ms, view reload p50 %.0f ms, ratio %.2f; longest UI stall %.0f ms\n",
+                options.width, options.height, Percentile(styleChanges, 0.5),
+                Percentile(styleChanges, 0.95), p50, floor, p50 / floor,
+                std::max(heartbeat.LongestMs(), styleHeartbeat.LongestMs()));
     std::fflush(stdout);
     return 0;
 }

@@ -4,8 +4,9 @@
 # changes a design value (the page title's place, so the pictures are composed again) CHANGES
 # times, each once the previous preview has shown and a quiet moment has passed, and measures
 # from the change to the view's finished load of the new page (p50, p95); then the view alone
-# reloading the same finished files CHANGES times (the floor, p50); and, with a 1 ms timer, the
-# longest time the window's event loop was held while the changes ran.
+# reloading the same finished files CHANGES times (the floor, p50); then CHANGES changes of the
+# page alone (the blocks' opacity), which keep the pictures already written; and, with a 1 ms
+# timer, the longest time the window's event loop was held while the changes ran.
 # Targets: p50 / floor at most 1.5, longest stall at most 50 ms.
 # Usage: bench/preview_latency.sh [CHANGES]   (environment: BUILD_DIR, WIDTH, HEIGHT, QUIET_MS)
 set -euo pipefail
