@@ -101,9 +101,12 @@ CssTokens LiteralTokens(const PageModel& model) {
 }
 
 std::string BlockTitleTag(const PageBlock& block, const BlockTitleImage& image,
-                          std::string_view which, const std::string& src) {
+                          std::string_view which, const std::string& src,
+                          const std::string& src2x) {
+    const std::string srcset =
+        src2x.empty() ? std::string() : " srcset=\"" + src + " 1x, " + src2x + " 2x\"";
     return "<img class=\"pagimar-titulo-bloco pagimar-titulo-" + std::string(which) + "\" src=\"" +
-           src + "\" width=\"" + std::to_string(image.width) + "\" height=\"" +
+           src + "\"" + srcset + " width=\"" + std::to_string(image.width) + "\" height=\"" +
            std::to_string(image.height) + "\" alt=\"" + EscapeMarkup(block.title) + "\">";
 }
 

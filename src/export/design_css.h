@@ -56,13 +56,18 @@ struct CssPictureUrls {
 // The block titles' pictures as the exports name them where they are files.
 constexpr const char* kPostsTitleImageName = "titulo-posts.png";
 constexpr const char* kProfileTitleImageName = "titulo-perfil.png";
+// Their pictures at twice the pixels, where an export writes them.
+constexpr const char* kPostsTitleImage2xName = "titulo-posts-2x.png";
+constexpr const char* kProfileTitleImage2xName = "titulo-perfil-2x.png";
 
 // The tag of a block title's picture, which the markup puts right before its block: an <img>
 // of classes "pagimar-titulo-bloco pagimar-titulo-<which>" ("posts" or "perfil") at its size,
 // the block's title as its text. `src` goes in as it is (a theme may put code there); it
 // must hold no double quote of its own.
+// `src2x`, when not empty, is the picture at twice the pixels, offered in a srcset.
 std::string BlockTitleTag(const PageBlock& block, const BlockTitleImage& image,
-                          std::string_view which, const std::string& src);
+                          std::string_view which, const std::string& src,
+                          const std::string& src2x = {});
 
 // The whole sheet: the blocks absolutely placed at their pixels over the title picture and
 // the strip repeated down the page, and below the picture's width (a phone) one column that

@@ -37,7 +37,8 @@ struct PageColors {
 // A block's title as a picture of its own: the title over its shadow as they would be stamped
 // into the title picture, on a transparent ground, and the page pixels where they stood there.
 struct BlockTitleImage {
-    std::string png; // RGBA
+    std::string png;   // RGBA
+    std::string png2x; // the same at twice the pixels, for dense screens; empty when not made
     int left = 0;
     int top = 0;
     int width = 0;

@@ -175,8 +175,10 @@ std::string SiteIndexHtml(const PageModel& model) {
     // title stays right above its block.
     html += "<main" + Label(model.posts) + ">\n";
     if (model.postsTitleImage) {
-        html += BlockTitleTag(model.posts, *model.postsTitleImage, "posts",
-                              InImages(kPostsTitleImageName)) +
+        html += BlockTitleTag(
+                    model.posts, *model.postsTitleImage, "posts", InImages(kPostsTitleImageName),
+                    model.postsTitleImage->png2x.empty() ? std::string()
+                                                         : InImages(kPostsTitleImage2xName)) +
                 "\n";
     }
     html += "<div class=\"pagimar-posts\">\n<div class=\"pagimar-conteudo\">\n";
@@ -188,7 +190,10 @@ std::string SiteIndexHtml(const PageModel& model) {
     html += "<aside" + Label(model.profile) + ">\n";
     if (model.profileTitleImage) {
         html += BlockTitleTag(model.profile, *model.profileTitleImage, "perfil",
-                              InImages(kProfileTitleImageName)) +
+                              InImages(kProfileTitleImageName),
+                              model.profileTitleImage->png2x.empty()
+                                  ? std::string()
+                                  : InImages(kProfileTitleImage2xName)) +
                 "\n";
     }
     html += "<div class=\"pagimar-perfil\">\n<div class=\"pagimar-conteudo\">\n";
@@ -225,9 +230,15 @@ std::vector<std::filesystem::path> ExportSite(const PageModel& model,
     }
     if (model.postsTitleImage) {
         write(images / kPostsTitleImageName, model.postsTitleImage->png);
+        if (!model.postsTitleImage->png2x.empty()) {
+            write(images / kPostsTitleImage2xName, model.postsTitleImage->png2x);
+        }
     }
     if (model.profileTitleImage) {
         write(images / kProfileTitleImageName, model.profileTitleImage->png);
+        if (!model.profileTitleImage->png2x.empty()) {
+            write(images / kProfileTitleImage2xName, model.profileTitleImage->png2x);
+        }
     }
     write(folder / "index.html", SiteIndexHtml(model));
     return written;

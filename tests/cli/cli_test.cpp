@@ -144,6 +144,12 @@ TEST(Cli, TwiceThePixelsWhereThePictureHasThem) {
             zipHasTwice = zipHasTwice || name.ends_with("/assets/images/1image-2x.jpg");
         }
         EXPECT_EQ(zipHasTwice, twice) << width;
+        // Block titles are text: drawn at twice the pixels whatever the picture.
+        EXPECT_TRUE(fs::is_regular_file(folder / "site/images/titulo-posts-2x.png"));
+        EXPECT_NE(index.find(" srcset=\"images/titulo-posts.png 1x, images/titulo-posts-2x.png "
+                             "2x\""),
+                  std::string::npos)
+            << index;
         if (twice) {
             EXPECT_EQ(LoadPicture(folder / "site/images/1image-2x.jpg").Width(), 2400);
             EXPECT_EQ(LoadPicture(folder / "site/images/1image.jpg").Width(), 1200);
@@ -163,7 +169,7 @@ TEST(Cli, TwiceThePixelsWhereThePictureHasThem) {
         } else {
             EXPECT_FALSE(fs::exists(folder / "site/images/1image-2x.jpg"));
             EXPECT_FALSE(fs::exists(folder / "site/images/1image-2x.webp"));
-            EXPECT_EQ(index.find(" 2x"), std::string::npos) << index;
+            EXPECT_EQ(index.find("1image-2x"), std::string::npos) << index;
         }
     }
 }

@@ -51,8 +51,8 @@ protected:
     PageModel WithEveryPicture() {
         PageModel m = Model();
         m.picture2x = m.pictures; // any composed picture stands for the 2x one here
-        m.postsTitleImage = BlockTitleImage{"posts png", 40, 30, 131, 53};
-        m.profileTitleImage = BlockTitleImage{"perfil png", 500, 30, 120, 53};
+        m.postsTitleImage = BlockTitleImage{"posts png", "", 40, 30, 131, 53};
+        m.profileTitleImage = BlockTitleImage{"perfil png", "", 500, 30, 120, 53};
         return m;
     }
 };

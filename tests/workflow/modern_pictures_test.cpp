@@ -171,6 +171,12 @@ TEST(ModernPictures, BlockTitlesLeaveThePictureAndTheirImagesHoldThem) {
                 DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
             ASSERT_EQ(decoded.Width(), t.width);
             ASSERT_EQ(decoded.Height(), t.height);
+            // The same title at twice the pixels, for dense screens: twice the box, to the
+            // rounding of the advances.
+            const Bitmap twice = DecodePng(
+                std::span(reinterpret_cast<const std::uint8_t*>(t.png2x.data()), t.png2x.size()));
+            EXPECT_NEAR(twice.Width(), 2 * t.width, 2 + t.width / 50);
+            EXPECT_NEAR(twice.Height(), 2 * t.height, 2);
             int red = 0, black = 0, white = 0;
             for (int y = 0; y < decoded.Height(); ++y) {
                 for (int x = 0; x < decoded.Width(); ++x) {
