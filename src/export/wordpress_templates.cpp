@@ -48,14 +48,17 @@ std::string TitlePatternBlock(const std::optional<BlockTitleImage>& image, std::
 // A template: the title picture, the posts block holding `posts` after its title, the profile
 // block.
 std::string Template(const PageModel& m, const std::string& slug, const std::string& posts) {
-    return "<!-- wp:template-part {\"slug\":\"titulo\",\"tagName\":\"header\"} /-->\n\n" +
+    // The landmark holds the block's title picture and the block, as the standards page does.
+    return "<!-- wp:template-part {\"slug\":\"titulo\",\"tagName\":\"header\"} /-->\n\n"
+           "<!-- wp:group {\"tagName\":\"main\",\"className\":\"pagimar-bloco\"} -->\n"
+           "<main class=\"wp-block-group pagimar-bloco\">" +
            TitlePatternBlock(m.postsTitleImage, "posts", slug) +
-           "<!-- wp:group {\"tagName\":\"main\",\"className\":\"pagimar-posts\"} -->\n"
-           "<main class=\"wp-block-group pagimar-posts\">"
+           "<!-- wp:group {\"className\":\"pagimar-posts\"} -->\n"
+           "<div class=\"wp-block-group pagimar-posts\">"
            "<!-- wp:group {\"className\":\"pagimar-conteudo\"} -->\n"
            "<div class=\"wp-block-group pagimar-conteudo\">" +
            posts +
-           "</div>\n<!-- /wp:group --></main>\n<!-- /wp:group -->\n\n"
+           "</div>\n<!-- /wp:group --></div>\n<!-- /wp:group --></main>\n<!-- /wp:group -->\n\n"
            "<!-- wp:template-part {\"slug\":\"perfil\"} /-->\n";
 }
 
@@ -113,9 +116,11 @@ std::string TitlePart(const std::string& slug) {
 }
 
 std::string ProfilePart(const PageModel& m, const std::string& slug) {
-    std::string html = TitlePatternBlock(m.profileTitleImage, "perfil", slug);
-    html += "<!-- wp:group {\"tagName\":\"aside\",\"className\":\"pagimar-perfil\"} -->\n"
-            "<aside class=\"wp-block-group pagimar-perfil\">"
+    std::string html = "<!-- wp:group {\"tagName\":\"aside\",\"className\":\"pagimar-bloco\"} -->\n"
+                       "<aside class=\"wp-block-group pagimar-bloco\">" +
+                       TitlePatternBlock(m.profileTitleImage, "perfil", slug);
+    html += "<!-- wp:group {\"className\":\"pagimar-perfil\"} -->\n"
+            "<div class=\"wp-block-group pagimar-perfil\">"
             "<!-- wp:group {\"className\":\"pagimar-conteudo\"} -->\n"
             "<div class=\"wp-block-group pagimar-conteudo\">"
             "<!-- wp:site-tagline {\"textAlign\":\"center\"} /-->"
@@ -126,7 +131,8 @@ std::string ProfilePart(const PageModel& m, const std::string& slug) {
     html += Heading("Páginas");
     html += "<!-- wp:page-list /-->\n\n";
     html += Heading("Passado");
-    html += "<!-- wp:archives /--></div>\n<!-- /wp:group --></aside>\n<!-- /wp:group -->\n";
+    html += "<!-- wp:archives /--></div>\n<!-- /wp:group --></div>\n<!-- /wp:group --></aside>\n"
+            "<!-- /wp:group -->\n";
     return html;
 }
 

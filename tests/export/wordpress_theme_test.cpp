@@ -277,15 +277,17 @@ TEST_F(WordPressTheme, BlockMarkupNestsAndNamesWhatExists) {
     const std::string& index = files.at(top + "templates/index.html");
     for (const char* part : {"wp:query ", "\"inherit\":true", "wp:post-template", "wp:post-title",
                              "wp:post-date", "wp:post-content",
-                             "<main class=\"wp-block-group "
-                             "pagimar-posts\">"}) {
+                             // The landmark holds the block's title picture and the block.
+                             "<main class=\"wp-block-group pagimar-bloco\">",
+                             "<div class=\"wp-block-group pagimar-posts\">"}) {
         EXPECT_NE(index.find(part), std::string::npos) << part;
     }
     EXPECT_NE(files.at(top + "templates/single.html").find("<!-- wp:comments -->"),
               std::string::npos);
     const std::string& profile = files.at(top + "parts/perfil.html");
     for (const char* part :
-         {"<aside class=\"wp-block-group pagimar-perfil\">", "wp:site-tagline", ">Sobre</h2>",
+         {"<aside class=\"wp-block-group pagimar-bloco\">",
+          "<div class=\"wp-block-group pagimar-perfil\">", "wp:site-tagline", ">Sobre</h2>",
           "Nome: escreva seu nome ou apelido", "wp:page-list", "wp:archives"}) {
         EXPECT_NE(profile.find(part), std::string::npos) << part;
     }

@@ -3,6 +3,7 @@
 // keeping axe's results in OUTPUT_FOLDER.
 //
 // Usage: node axe_check.mjs SITE_FOLDER OUTPUT_FOLDER
+//        node axe_check.mjs --url http://127.0.0.1:PORT/PATH OUTPUT_FOLDER   (a page a test serves)
 // Exit 0 clean, 1 violations, 77 when Chromium or a package is not installed.
 import {
   freshProfile,
@@ -20,12 +21,25 @@ const kWidths = [
   { width: 375, height: 812, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
 ];
 
-const { site, out } = parseArguments('axe_check.mjs');
+// A page another test serves on loopback (the real WordPress), or an exported folder served here.
+const byAddress = process.argv[2] === '--url';
+if (byAddress) {
+  process.argv.splice(2, 1);
+}
+const address = byAddress ? process.argv[2] : null;
+if (byAddress && !/^http:\/\/127\.0\.0\.1:[0-9]+\//.test(address ?? '')) {
+  console.error('axe_check.mjs: --url takes an address on 127.0.0.1');
+  process.exit(2);
+}
+const { site, out } = byAddress
+  ? { site: null, out: process.argv[3] }
+  : parseArguments('axe_check.mjs');
 requireChromium();
 const { default: puppeteer } = await importPackage('puppeteer-core');
 const { default: axe } = await importPackage('axe-core');
 
-const server = await serveFolder(site);
+const server = byAddress ? null : await serveFolder(site);
+const pageAddress = byAddress ? address : `${server.origin}/index.html`;
 const profile = await freshProfile();
 let browser;
 const results = {};
@@ -40,7 +54,7 @@ try {
   for (const viewport of kWidths) {
     const page = await browser.newPage();
     await page.setViewport(viewport);
-    await page.goto(`${server.origin}/index.html`, { waitUntil: 'load', timeout: 60_000 });
+    await page.goto(pageAddress, { waitUntil: 'load', timeout: 60_000 });
     await page.addScriptTag({ content: axe.source });
     results[viewport.width] = await page.evaluate(() =>
       window.axe.run(document, { resultTypes: ['violations'] }),
@@ -54,7 +68,7 @@ try {
   if (process_ && process_.exitCode === null) {
     process_.kill('SIGKILL');
   }
-  await server.close();
+  await server?.close();
   await profile.remove();
 }
 

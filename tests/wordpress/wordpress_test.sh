@@ -248,6 +248,14 @@ done
 php "$here/check.php" "$work/design.json" "$work/front.html" "$work/single.html" \
   "$work/frames.html" "$work/blocks.html" || fail "the theme does not look as designed in WordPress"
 
+# axe-core judges WordPress's front page with the theme, at a desktop's width and a phone's; its
+# findings are kept beside the test's build folder when it finds any.
+judges="$here/../judges"
+[ -d "$judges/node_modules/axe-core" ] ||
+  fail "the judges' npm packages are not installed (scripts/install-deps.sh runs npm ci)"
+node "$judges/axe_check.mjs" --url "$url/" "$PWD/wordpress-axe" ||
+  fail "axe-core found the violations above on WordPress's front page"
+
 # WordPress says nothing about the theme, from its installation to the last page: PHP's
 # messages name the theme's files, and WordPress says "deprecated" or "incorrectly" when a
 # theme misuses it.
