@@ -173,47 +173,40 @@ int Run(const Options& options) {
     Pause(3000);
     idle.Stop();
 
-    auto* field = window.findChild<pagimar::NumberFieldEdit*>(QStringLiteral("HorTit"));
-    std::vector<double> changes;
+    // A series of changes of one number field between two values, each once the previous
+    // preview has shown: the time from each change to the view's load of its page. Empty when
+    // a preview did not end or a change was not shown.
+    auto series = [&](const char* name, int first, int second, Heartbeat& beat) {
+        auto* field = window.findChild<pagimar::NumberFieldEdit*>(QString::fromLatin1(name));
+        std::vector<double> times;
+        beat.Start();
+        for (int i = 0; i < options.changes; ++i) {
+            if (!quiet()) {
+                std::fprintf(stderr, "a preview did not end\n");
+                return std::vector<double>();
+            }
+            const int seen = loads;
+            const qint64 start = clock.nsecsElapsed();
+            field->SetText(QString::number(i % 2 == 0 ? first : second));
+            if (!WaitFor([&] { return loads > seen; }, 60000)) {
+                std::fprintf(stderr, "change %d of %s was not shown\n", i + 1, name);
+                return std::vector<double>();
+            }
+            times.push_back((lastLoad - start) / 1e6);
+        }
+        beat.Stop();
+        return times;
+    };
+    // The page title's place: the pictures are composed again and the page rewritten.
     Heartbeat heartbeat;
-    heartbeat.Start();
-    for (int i = 0; i < options.changes; ++i) {
-        if (!quiet()) {
-            std::fprintf(stderr, "a preview did not end\n");
-            return 1;
-        }
-        const int seen = loads;
-        const qint64 start = clock.nsecsElapsed();
-        // The page title's place: the pictures are composed again and the page rewritten.
-        field->SetText(QString::number(i % 2 == 0 ? 35 : 25));
-        if (!WaitFor([&] { return loads > seen; }, 60000)) {
-            std::fprintf(stderr, "change %d was not shown\n", i + 1);
-            return 1;
-        }
-        changes.push_back((lastLoad - start) / 1e6);
-    }
-    heartbeat.Stop();
-
-    // Changes of the page alone (the blocks' opacity): the pictures already written are kept.
-    auto* opacity = window.findChild<pagimar::NumberFieldEdit*>(QStringLiteral("Opaco"));
-    std::vector<double> styleChanges;
+    const std::vector<double> changes = series("HorTit", 35, 25, heartbeat);
+    // The blocks' opacity, a change of the page alone: the pictures already written are kept.
     Heartbeat styleHeartbeat;
-    styleHeartbeat.Start();
-    for (int i = 0; i < options.changes; ++i) {
-        if (!quiet()) {
-            std::fprintf(stderr, "a preview did not end\n");
-            return 1;
-        }
-        const int seen = loads;
-        const qint64 start = clock.nsecsElapsed();
-        opacity->SetText(QString::number(i % 2 == 0 ? 60 : 70));
-        if (!WaitFor([&] { return loads > seen; }, 60000)) {
-            std::fprintf(stderr, "style change %d was not shown\n", i + 1);
-            return 1;
-        }
-        styleChanges.push_back((lastLoad - start) / 1e6);
+    const std::vector<double> styleChanges =
+        changes.empty() ? changes : series("Opaco", 60, 70, styleHeartbeat);
+    if (changes.empty() || styleChanges.empty()) {
+        return 1;
     }
-    styleHeartbeat.Stop();
 
     // The floor: the view reloading the same finished files, as the live preview asks it to.
     const std::filesystem::path page = window.program().OutputFolder() / "preview.html";
