@@ -18,8 +18,6 @@ constexpr std::size_t kPostsStamps = 1;
 constexpr std::size_t kProfileStamps = 3;
 constexpr std::size_t kStampCount = 7;
 
-std::vector<TextStamp> Scaled(std::span<const TextStamp> stamps, int scale);
-
 // A title is text: it can always be drawn at twice the pixels, for dense screens.
 std::optional<BlockTitleImage> TitleImage(std::span<const TextStamp> stamps,
                                           const Bitmap& working) {
@@ -28,15 +26,11 @@ std::optional<BlockTitleImage> TitleImage(std::span<const TextStamp> stamps,
     if (!made) {
         return std::nullopt;
     }
-    std::optional<TransparentStamps> twice =
-        StampTransparent(Scaled(stamps, 2), 2 * working.Width(), 2 * working.Height());
+    std::optional<TransparentStamps> twice = StampTransparent(
+        ScaledStamps({stamps.begin(), stamps.end()}, 2), 2 * working.Width(), 2 * working.Height());
     return BlockTitleImage{std::move(made->png), twice ? std::move(twice->png) : std::string(),
                            made->left,           made->top,
                            made->width,          made->height};
-}
-
-std::vector<TextStamp> Scaled(std::span<const TextStamp> stamps, int scale) {
-    return ScaledStamps(std::vector<TextStamp>(stamps.begin(), stamps.end()), scale);
 }
 
 } // namespace
