@@ -148,6 +148,14 @@ int Run(const Options& options) {
         ++loads;
         lastLoad = clock.nsecsElapsed();
     });
+    // A change of the page alone is merged into the shown page; the page tells the first frame
+    // painted with it.
+    int frames = 0;
+    qint64 lastFrame = 0;
+    QObject::connect(view, &pagimar::BrowserView::framePainted, [&] {
+        ++frames;
+        lastFrame = clock.nsecsElapsed();
+    });
     QObject::connect(view, &QWebEngineView::loadFinished, [&](bool ok) {
         if (ok && view->url().fileName() == QStringLiteral("preview.html")) {
             ++loads;
@@ -174,9 +182,10 @@ int Run(const Options& options) {
     idle.Stop();
 
     // A series of changes of one number field between two values, each once the previous
-    // preview has shown: the time from each change to the view's load of its page. Empty when
-    // a preview did not end or a change was not shown.
-    auto series = [&](const char* name, int first, int second, Heartbeat& beat) {
+    // preview has shown: the time from each change to the moment `count` grew, at `stamp`.
+    // Empty when a preview did not end or a change was not shown.
+    auto series = [&](const char* name, int first, int second, const int& count,
+                      const qint64& stamp, Heartbeat& beat) {
         auto* field = window.findChild<pagimar::NumberFieldEdit*>(QString::fromLatin1(name));
         std::vector<double> times;
         beat.Start();
@@ -185,25 +194,26 @@ int Run(const Options& options) {
                 std::fprintf(stderr, "a preview did not end\n");
                 return std::vector<double>();
             }
-            const int seen = loads;
+            const int seen = count;
             const qint64 start = clock.nsecsElapsed();
             field->SetText(QString::number(i % 2 == 0 ? first : second));
-            if (!WaitFor([&] { return loads > seen; }, 60000)) {
+            if (!WaitFor([&] { return count > seen; }, 60000)) {
                 std::fprintf(stderr, "change %d of %s was not shown\n", i + 1, name);
                 return std::vector<double>();
             }
-            times.push_back((lastLoad - start) / 1e6);
+            times.push_back((stamp - start) / 1e6);
         }
         beat.Stop();
         return times;
     };
     // The page title's place: the pictures are composed again and the page rewritten.
     Heartbeat heartbeat;
-    const std::vector<double> changes = series("HorTit", 35, 25, heartbeat);
-    // The blocks' opacity, a change of the page alone: the pictures already written are kept.
+    const std::vector<double> changes = series("HorTit", 35, 25, loads, lastLoad, heartbeat);
+    // The blocks' opacity, a change of the page alone: merged into the shown page, to the
+    // first frame painted with it.
     Heartbeat styleHeartbeat;
     const std::vector<double> styleChanges =
-        changes.empty() ? changes : series("Opaco", 60, 70, styleHeartbeat);
+        changes.empty() ? changes : series("Opaco", 60, 70, frames, lastFrame, styleHeartbeat);
     if (changes.empty() || styleChanges.empty()) {
         return 1;
     }

@@ -11,6 +11,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -177,6 +178,106 @@ QString InPlaceScript(const QString& html, int version) {
         .arg(QString::fromUtf8(arguments), QString::fromUtf8(BlockOpacityScript()));
 }
 
+// A change of the page alone, applied to the page shown: the new page is parsed aside and the
+// shown document is made like it node by node (attributes, texts, style sheets; nodes of
+// another kind replaced, extra ones added or removed), so the view's own nodes (ids starting
+// with "pagimar-"), the pictures already decoded and the scroll position stay. A picture the
+// page shows under an address an in-place update gave it keeps that address. After the first
+// frame painted with the change, the view is told.
+QString MorphScript(const QString& html, int version) {
+    const QByteArray arguments =
+        QJsonDocument(QJsonArray{html, version}).toJson(QJsonDocument::Compact);
+    return QStringLiteral(R"JS(
+(function (html, version) {
+    window.pagimarInPlaceVersion = version;
+    var fresh = new DOMParser().parseFromString(html, 'text/html');
+    var current = {};
+    function base(address) {
+        return address.replace(/[?&]pagimar=[0-9]+$/, '');
+    }
+    document.querySelectorAll('img[src]').forEach(function (img) {
+        var address = img.getAttribute('src');
+        current[base(address)] = address;
+    });
+    document.querySelectorAll('style').forEach(function (style) {
+        style.textContent.replace(/url\(\s*([^)\s]+)\s*\)/gi, function (all, address) {
+            current[base(address)] = address;
+        });
+    });
+    function shownAs(address) {
+        return current.hasOwnProperty(address) ? current[address] : address;
+    }
+    fresh.querySelectorAll('img[src]').forEach(function (img) {
+        img.setAttribute('src', shownAs(img.getAttribute('src')));
+    });
+    fresh.querySelectorAll('style').forEach(function (style) {
+        style.textContent = style.textContent.replace(/url\(\s*([^)\s]+)\s*\)/gi,
+            function (all, address) { return 'url(' + shownAs(address) + ')'; });
+    });
+    function own(node) {
+        return node.nodeType === 1 && node.id && node.id.indexOf('pagimar-') === 0;
+    }
+    function morph(old, next) {
+        if (old.nodeType !== 1) {
+            if (old.nodeValue !== next.nodeValue) {
+                old.nodeValue = next.nodeValue;
+            }
+            return;
+        }
+        Array.prototype.slice.call(old.attributes).forEach(function (attribute) {
+            if (!next.hasAttribute(attribute.name)) {
+                old.removeAttribute(attribute.name);
+            }
+        });
+        Array.prototype.slice.call(next.attributes).forEach(function (attribute) {
+            if (old.getAttribute(attribute.name) !== attribute.value) {
+                old.setAttribute(attribute.name, attribute.value);
+            }
+        });
+        var olds = Array.prototype.filter.call(old.childNodes, function (node) {
+            return !own(node);
+        });
+        var nexts = Array.prototype.slice.call(next.childNodes);
+        for (var i = 0; i < nexts.length; ++i) {
+            if (i >= olds.length) {
+                old.appendChild(document.adoptNode(nexts[i]));
+            } else if (olds[i].nodeType === nexts[i].nodeType &&
+                       olds[i].nodeName === nexts[i].nodeName) {
+                morph(olds[i], nexts[i]);
+            } else {
+                old.replaceChild(document.adoptNode(nexts[i]), olds[i]);
+            }
+        }
+        for (var j = nexts.length; j < olds.length; ++j) {
+            old.removeChild(olds[j]);
+        }
+    }
+    morph(document.head, fresh.head);
+    morph(document.body, fresh.body);
+    %2
+    if (window.pagimarAfterInPlace) {
+        window.pagimarAfterInPlace();
+    }
+    if (window.pagimarReportScroll) {
+        window.pagimarReportScroll();
+    }
+    window.pagimarChannel.then(function (objects) {
+        objects.pagimarView.shown(version);
+    });
+    // rAF runs just before the frame that carries the change is painted; a task queued
+    // from it runs once that frame is out.
+    requestAnimationFrame(function () {
+        setTimeout(function () {
+            window.pagimarChannel.then(function (objects) {
+                objects.pagimarView.painted(version);
+            });
+        }, 0);
+    });
+}).apply(null, %1);
+)JS")
+        .arg(QString::fromUtf8(arguments), QString::fromUtf8(BlockOpacityScript()));
+}
+
 } // namespace
 
 const char* BlockOpacityScript() {
@@ -249,6 +350,7 @@ QWebChannel* BrowserView::WebChannel() {
     channel_ = new QWebChannel(page_);
     auto* bridge = new BrowserViewBridge(channel_);
     connect(bridge, &BrowserViewBridge::contentShown, this, &BrowserView::InPlaceShown);
+    connect(bridge, &BrowserViewBridge::framePainted, this, &BrowserView::FramePainted);
     connect(bridge, &BrowserViewBridge::pageScrolled, this, &BrowserView::PageScrolled);
     channel_->registerObject(QStringLiteral("pagimarView"), bridge);
     // The page's own scripts live in the main world and never see the channel.
@@ -268,7 +370,17 @@ QWebChannel* BrowserView::WebChannel() {
     return channel_;
 }
 
-void BrowserView::ShowFileInPlace(const std::filesystem::path& file, PageEncoding encoding) {
+QString BrowserView::Decode(const QByteArray& bytes, PageEncoding encoding) const {
+    return encoding == PageEncoding::kUtf8 ? QString::fromUtf8(bytes) : FromWindows1252(bytes);
+}
+
+bool BrowserView::SettledOn(const QUrl& url) const {
+    return url == this->url() && !page_->isLoading() && channel_ != nullptr &&
+           shownVersion_ >= pictureSwapVersion_;
+}
+
+void BrowserView::ShowFileInPlace(const std::filesystem::path& file, PageEncoding encoding,
+                                  bool picturesKept) {
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
     QFile source(url.toLocalFile());
     if (url != this->url() || page_->isLoading() || channel_ == nullptr ||
@@ -276,16 +388,47 @@ void BrowserView::ShowFileInPlace(const std::filesystem::path& file, PageEncodin
         ShowFile(file);
         return;
     }
-    const QByteArray bytes = source.readAll();
-    const QString html =
-        encoding == PageEncoding::kUtf8 ? QString::fromUtf8(bytes) : FromWindows1252(bytes);
-    page_->runJavaScript(InPlaceScript(html, ++inPlaceVersion_),
-                         QWebEngineScript::ApplicationWorld);
+    const QString html = Decode(source.readAll(), encoding);
+    if (picturesKept && SettledOn(url)) {
+        if (html == shownHtml_) {
+            emit shownInPlace(); // merged in already, before the file was written
+            return;
+        }
+        Morph(html);
+        return;
+    }
+    shownHtml_ = html;
+    pictureSwapVersion_ = ++inPlaceVersion_;
+    page_->runJavaScript(InPlaceScript(html, inPlaceVersion_), QWebEngineScript::ApplicationWorld);
+}
+
+bool BrowserView::ShowPageInPlace(const std::filesystem::path& file, const QByteArray& bytes,
+                                  PageEncoding encoding) {
+    if (!SettledOn(QUrl::fromLocalFile(QString::fromStdString(file.string())))) {
+        return false;
+    }
+    const QString html = Decode(bytes, encoding);
+    if (html != shownHtml_) {
+        Morph(html);
+    }
+    return true;
+}
+
+void BrowserView::Morph(const QString& html) {
+    shownHtml_ = html;
+    page_->runJavaScript(MorphScript(html, ++inPlaceVersion_), QWebEngineScript::ApplicationWorld);
 }
 
 void BrowserView::InPlaceShown(int version) {
+    shownVersion_ = std::max(shownVersion_, version);
     if (version == inPlaceVersion_) {
         emit shownInPlace();
+    }
+}
+
+void BrowserView::FramePainted(int version) {
+    if (version == inPlaceVersion_) {
+        emit framePainted();
     }
 }
 
@@ -311,6 +454,9 @@ void BrowserView::AskScrollPosition() {
 }
 
 void BrowserView::ShowFile(const std::filesystem::path& file) {
+    // A new document: no update is under way in it, and what it holds is what the file holds.
+    shownHtml_.clear();
+    shownVersion_ = inPlaceVersion_;
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
     if (url == this->url()) {
         page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);

@@ -36,8 +36,21 @@ public:
     // it). When the view shows another page, or is still loading, this is ShowFile. The
     // page's style sheets are loaded under a new address beside the old ones before the swap.
     enum class PageEncoding { kWindows1252, kUtf8 };
+    // With `picturesKept` the pictures on disk are those the shown page has: the new content
+    // is merged into the shown page as ShowPageInPlace does, and content already shown that
+    // way is left as it is.
     void ShowFileInPlace(const std::filesystem::path& file,
-                         PageEncoding encoding = PageEncoding::kWindows1252);
+                         PageEncoding encoding = PageEncoding::kWindows1252,
+                         bool picturesKept = false);
+
+    // A change of the page alone, before its file is written: `bytes` (the new content of
+    // `file`, the page the view shows now, whose pictures stay as they are) are merged into
+    // the shown page at once, node by node, in one task: nothing is loaded, the pictures stay
+    // decoded and the scroll position stays. shownInPlace() follows, then framePainted() once
+    // the first frame with the change is painted. False, and nothing done, when the view
+    // shows another page, is loading, or still waits for the pictures of an update.
+    bool ShowPageInPlace(const std::filesystem::path& file, const QByteArray& bytes,
+                         PageEncoding encoding);
 
     // The web channel of the view's own scripts, in a world the page's scripts never see; made
     // with the view, so that every page has it. Objects must be registered before the pages
@@ -54,12 +67,19 @@ public:
 signals:
     // The content given to ShowFileInPlace has taken the old content's place.
     void shownInPlace();
+    // The first frame with the content given to ShowPageInPlace is painted.
+    void framePainted();
     // ScrollPosition changed.
     void scrolled(QPointF position);
 
 private:
     void KeepClickFocus();
     void InPlaceShown(int version);
+    void FramePainted(int version);
+    // Whether the shown page is `url`, loaded and with no update waiting for its pictures.
+    bool SettledOn(const QUrl& url) const;
+    QString Decode(const QByteArray& bytes, PageEncoding encoding) const;
+    void Morph(const QString& html);
     void PageScrolled(QPointF position);
     void AskScrollPosition();
 
@@ -67,6 +87,9 @@ private:
     QWebEnginePage* page_ = nullptr;
     QWebChannel* channel_ = nullptr;
     int inPlaceVersion_ = 0;
+    int shownVersion_ = 0;       // the last update the page said it has taken
+    int pictureSwapVersion_ = 0; // the last update that loads new pictures first
+    QString shownHtml_;          // what the last update gave the page; empty after a load
     QPointF scrollPosition_;
 };
 
@@ -80,11 +103,14 @@ public:
 public slots:
     // The content of an in-place update has taken the old content's place.
     void shown(int version) { emit contentShown(version); }
+    // The first frame with a merged change is painted.
+    void painted(int version) { emit framePainted(version); }
     // The page's scroll offset, told when it changes.
     void scrolled(double x, double y) { emit pageScrolled(QPointF(x, y)); }
 
 signals:
     void contentShown(int version);
+    void framePainted(int version);
     void pageScrolled(QPointF position);
 };
 

@@ -1,12 +1,11 @@
 #include "ui/live_preview.h"
 
-#include "workflow/design_groups.h"
-
 #include "style/border_style.h"
 #include "ui/browser_view.h"
 #include "ui/design_form.h"
 #include "ui/no_picture_page.h"
 #include "ui/window_settings.h"
+#include "workflow/design_groups.h"
 #include "workflow/program.h"
 #include "writers/preview_page.h"
 
@@ -145,6 +144,8 @@ void LivePreview::Trigger() {
     if (std::exchange(evenIfOff_, false)) {
         scheduler_->ChangedEvenIfOff();
     } else {
+        // A change of the page alone shows in the view's next frame; the run writes its files.
+        ShowPageAtOnce();
         scheduler_->Changed();
     }
 }
@@ -197,7 +198,7 @@ void LivePreview::NoteActionEnd() {
     emit previewWritten();
 }
 
-std::optional<PreviewSnapshot> LivePreview::TakeSnapshot() {
+std::optional<PreviewSnapshot> LivePreview::SnapshotNow() {
     std::optional<PreviewSnapshot> snapshot = source_.Take(form_.ReadSettings());
     if (snapshot && mode_ == PreviewMode::kModern) {
         if (!modernFolder_) {
@@ -210,6 +211,23 @@ std::optional<PreviewSnapshot> LivePreview::TakeSnapshot() {
                 std::filesystem::path(modernFolder_->path().toStdString()) / "pagina";
         }
     }
+    return snapshot;
+}
+
+bool LivePreview::KeepWrittenPictures(PreviewSnapshot& snapshot, const WrittenKey& key) const {
+    if (!written_ || written_->picture != key.picture || written_->folder != key.folder ||
+        written_->mode != key.mode || !SamePictures(written_->design, key.design)) {
+        return false;
+    }
+    snapshot.keptPictures = writtenComposed_;
+    if (key.mode == PreviewMode::kModern) {
+        snapshot.keptModern = writtenModern_;
+    }
+    return snapshot.keptPictures && (key.mode != PreviewMode::kModern || snapshot.keptModern);
+}
+
+std::optional<PreviewSnapshot> LivePreview::TakeSnapshot() {
+    std::optional<PreviewSnapshot> snapshot = SnapshotNow();
     if (!snapshot || !written_) {
         return snapshot;
     }
@@ -218,14 +236,34 @@ std::optional<PreviewSnapshot> LivePreview::TakeSnapshot() {
         return std::nullopt; // the files already show this design
     }
     // A change of the page alone keeps the pictures the folder holds.
-    if (written_->picture == key.picture && written_->folder == key.folder &&
-        SamePictures(written_->design, key.design)) {
-        snapshot->keptPictures = writtenComposed_;
-        if (written_->mode == PreviewMode::kModern) {
-            snapshot->keptModern = writtenModern_;
-        }
+    if (!KeepWrittenPictures(*snapshot, key)) {
+        snapshot->keptPictures.reset();
+        snapshot->keptModern.reset();
     }
     return snapshot;
+}
+
+void LivePreview::ShowPageAtOnce() {
+    if (!written_ || !scheduler_->Enabled()) {
+        return;
+    }
+    std::optional<PreviewSnapshot> snapshot = SnapshotNow();
+    if (!snapshot) {
+        return;
+    }
+    const WrittenKey key = KeyOf(*snapshot);
+    if (*written_ == key || !KeepWrittenPictures(*snapshot, key)) {
+        return;
+    }
+    // The files follow in the background, from the same bytes.
+    const bool modern = snapshot->mode == PreviewMode::kModern;
+    if (view_.ShowPageInPlace(modern ? snapshot->modernFolder / "index.html"
+                                     : PreviewPagePath(snapshot->outputFolder.string()),
+                              QByteArray::fromStdString(PreviewPageBytes(*snapshot)),
+                              modern ? BrowserView::PageEncoding::kUtf8
+                                     : BrowserView::PageEncoding::kWindows1252)) {
+        emit pageShownAtOnce();
+    }
 }
 
 void LivePreview::ForgetWritten() {
@@ -262,9 +300,11 @@ void LivePreview::RunEnded(const PreviewOutcome& outcome) {
     writtenModern_ = outcome.result.modern;
     // The page carries the border the run took from BordaTipo, as the preview action keeps it.
     program_.KeepPreview(outcome.result.borderStyle, outcome.result.composed);
-    view_.ShowFileInPlace(outcome.result.page, outcome.snapshot->mode == PreviewMode::kModern
-                                                   ? BrowserView::PageEncoding::kUtf8
-                                                   : BrowserView::PageEncoding::kWindows1252);
+    view_.ShowFileInPlace(outcome.result.page,
+                          outcome.snapshot->mode == PreviewMode::kModern
+                              ? BrowserView::PageEncoding::kUtf8
+                              : BrowserView::PageEncoding::kWindows1252,
+                          outcome.snapshot->keptPictures != nullptr);
     emit previewWritten();
 }
 

@@ -77,6 +77,9 @@ signals:
     // The preview's files were written (by a run, or by the preview action) and the view was
     // sent to the page.
     void previewWritten();
+    // A change of the page alone was merged into the page the view shows, before its run
+    // writes the files.
+    void pageShownAtOnce();
     // A run failed; the text says why.
     void previewFailed(const QString& text);
     // The view was sent the page of a design without a picture.
@@ -95,7 +98,15 @@ private:
         }
     };
 
+    // The design as the form has it now, for the page the mode shows.
+    std::optional<PreviewSnapshot> SnapshotNow();
+    // For the run of the scheduler: nothing when the files already show the design.
     std::optional<PreviewSnapshot> TakeSnapshot();
+    // Whether `key` differs from what the files show in page values alone; if so, the
+    // snapshot keeps the pictures written.
+    bool KeepWrittenPictures(PreviewSnapshot& snapshot, const WrittenKey& key) const;
+    // Shows a change of the page alone in the view before its run has written the files.
+    void ShowPageAtOnce();
     WrittenKey KeyOf(const PreviewSnapshot& snapshot) const;
     void Trigger();
     void NoteActionEnd();

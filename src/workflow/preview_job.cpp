@@ -1,5 +1,6 @@
 #include "workflow/preview_job.h"
 
+#include "common/atomic_file.h"
 #include "common/errors.h"
 #include "common/messages.h"
 #include "export/page_model.h"
@@ -8,6 +9,7 @@
 #include "workflow/modern_pictures.h"
 #include "workflow/picture_layout.h"
 #include "workflow/program.h"
+#include "writers/line_list.h"
 #include "writers/preview_page.h"
 
 #include <cerrno>
@@ -26,6 +28,17 @@ void EnsureFolder(const std::filesystem::path& folder) {
     if (!std::filesystem::create_directory(folder, ec) || ec) {
         throw FileError(FileAction::kCreateFolder, folder, ec ? ec.value() : EEXIST);
     }
+}
+
+// The style the page is written with: the border style TipoBorda takes from BordaTipo.
+TStyleState PageStyle(const PreviewSnapshot& snapshot) {
+    TStyleState style = snapshot.style;
+    style.BorderStyle = TipoBorda(snapshot.settings.BordaTipo, style.BorderStyle);
+    return style;
+}
+
+PageModel ModernModel(const PreviewSnapshot& snapshot, const ModernPictures& modern) {
+    return BuildPageModel(snapshot.settings, PageStyle(snapshot), modern.composed, modern.titles);
 }
 
 } // namespace
@@ -54,29 +67,44 @@ PreviewResult RunPreview(const PreviewSnapshot& snapshot, std::stop_token stop) 
         result.composed = std::move(pictures.composed);
     }
     check();
-    TStyleState style = snapshot.style;
-    style.BorderStyle = TipoBorda(snapshot.settings.BordaTipo, style.BorderStyle);
-    result.borderStyle = style.BorderStyle;
+    result.borderStyle = PageStyle(snapshot).BorderStyle;
     if (snapshot.mode == PreviewMode::kModern) {
         // The modern page's own pictures: its block titles travel with the blocks.
         check();
-        result.modern = snapshot.keptModern
-                            ? snapshot.keptModern
-                            : std::make_shared<const ModernPictures>(
-                                  MakeModernPictures(*snapshot.picture, snapshot.settings, style));
+        if (snapshot.keptModern) {
+            // A change of the page alone: its pictures are in the folder already.
+            result.modern = snapshot.keptModern;
+            result.page = snapshot.modernFolder / "index.html";
+            WriteFileAtomically(result.page, SiteIndexHtml(ModernModel(snapshot, *result.modern)));
+            result.files.push_back(result.page);
+            return result;
+        }
+        result.modern = std::make_shared<const ModernPictures>(
+            MakeModernPictures(*snapshot.picture, snapshot.settings, PageStyle(snapshot)));
         check();
-        const PageModel model = BuildPageModel(snapshot.settings, style, result.modern->composed,
-                                               result.modern->titles);
-        std::vector<std::filesystem::path> site = ExportSite(model, snapshot.modernFolder);
+        std::vector<std::filesystem::path> site =
+            ExportSite(ModernModel(snapshot, *result.modern), snapshot.modernFolder);
         result.files.insert(result.files.end(), site.begin(), site.end());
         result.page = snapshot.modernFolder / "index.html";
         return result;
     }
     const std::string folder = snapshot.outputFolder.string();
-    CriarPagina(PageMode::kPreview, PageInputs{snapshot.settings, style}, folder, check);
+    CriarPagina(PageMode::kPreview, PageInputs{snapshot.settings, PageStyle(snapshot)}, folder,
+                check);
     result.page = PreviewPagePath(folder);
     result.files.push_back(result.page);
     return result;
+}
+
+std::string PreviewPageBytes(const PreviewSnapshot& snapshot) {
+    if (snapshot.mode == PreviewMode::kModern) {
+        if (!snapshot.keptModern) {
+            return std::string();
+        }
+        return SiteIndexHtml(ModernModel(snapshot, *snapshot.keptModern));
+    }
+    return EncodeLineList(
+        BuildPreviewPage(PageMode::kPreview, PageInputs{snapshot.settings, PageStyle(snapshot)}));
 }
 
 std::optional<PreviewSnapshot> PreviewSource::Take(const TLayoutSettings& settings) {

@@ -56,13 +56,20 @@ struct PreviewResult {
 };
 
 // Writes what the preview action writes, from a snapshot: the composed pictures (EscreveImg,
-// creating the images folder when missing; none when the snapshot keeps them), then the preview page with its measuring marks and
-// the border style TipoBorda takes from BordaTipo; in kModern, instead of that page, the
-// standards page of the design (ExportSite, from the kept modern pictures when given) into
-// `modernFolder`, its index.html the page. `stop` is
-// looked at between the steps and in the writers' pending-events passes; once a stop is asked the
-// run throws PreviewStopped and writes nothing more. Throws FileError.
+// creating the images folder when missing; none when the snapshot keeps them), then the preview
+// page with its measuring marks and the border style TipoBorda takes from BordaTipo; in kModern,
+// instead of that page, the standards page of the design (ExportSite, from the kept modern pictures
+// when given) into `modernFolder`, its index.html the page (only the page when the modern pictures
+// are kept: they are in the folder already). `stop` is looked at between the steps and in the
+// writers' pending-events passes; once a stop is asked the run throws PreviewStopped and writes
+// nothing more. Throws FileError.
 PreviewResult RunPreview(const PreviewSnapshot& snapshot, std::stop_token stop);
+
+// The bytes of the page a run writes for `snapshot` when its pictures are kept (keptPictures,
+// and keptModern in kModern): the classic page in Windows-1252, or the standards page's
+// index.html in UTF-8. Nothing is composed, encoded or written; the window shows a change of
+// the page alone with it before the run has written the files.
+std::string PreviewPageBytes(const PreviewSnapshot& snapshot);
 
 // Takes snapshots of a program's design for previews. The working picture is copied once and
 // that copy is shared by every snapshot until the program's picture changes.

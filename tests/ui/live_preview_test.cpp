@@ -19,6 +19,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
@@ -35,7 +36,9 @@
 #include <QTest>
 #include <QUndoStack>
 #include <QWebEnginePage>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 using pagimar::LivePreview;
@@ -84,6 +87,8 @@ private slots:
     void aPickerChangeIsPreviewed();
     void theViewKeepsItsScrollPosition();
     void theViewNeverGoesBlankWhileItChanges();
+    void aPageChangeShowsAtOnceAndItsFilesFollow_data();
+    void aPageChangeShowsAtOnceAndItsFilesFollow();
     void dragMovesAndSizesTheBlocks_data();
     void dragMovesAndSizesTheBlocks();
     void dragTheTitleByItsHandle();
@@ -389,6 +394,113 @@ void LivePreviewTest::theViewNeverGoesBlankWhileItChanges() {
         MeanDifference(view->grab(title).toImage().convertToFormat(QImage::Format_RGB32), now) <
             MeanDifference(now, before) / 4,
         10000);
+}
+
+namespace {
+
+// Every file under `folder` with its bytes and its time of last writing.
+std::map<QString, std::pair<QByteArray, std::filesystem::file_time_type>>
+FilesUnder(const QString& folder) {
+    std::map<QString, std::pair<QByteArray, std::filesystem::file_time_type>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.toStdString())) {
+        if (entry.is_regular_file()) {
+            const QString path = QString::fromStdString(entry.path().string());
+            files[path] = {ReadAll(path), entry.last_write_time()};
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+void LivePreviewTest::aPageChangeShowsAtOnceAndItsFilesFollow_data() {
+    QTest::addColumn<QString>("mode");  // the action that shows the page
+    QTest::addColumn<QString>("other"); // the other mode's action
+    QTest::addColumn<QString>("page");  // the page file's name
+    QTest::addColumn<QString>("block"); // the posts block
+    QTest::addColumn<QString>("style"); // its style property the opacity sets
+    QTest::newRow("classic") << "PaginaClassica"
+                             << "PaginaModerna"
+                             << "preview.html"
+                             << "#postagem"
+                             << "opacity";
+    QTest::newRow("modern") << "PaginaModerna"
+                            << "PaginaClassica"
+                            << "index.html"
+                            << ".pagimar-posts"
+                            << "backgroundColor";
+}
+
+void LivePreviewTest::aPageChangeShowsAtOnceAndItsFilesFollow() {
+    QFETCH(QString, mode);
+    QFETCH(QString, other);
+    QFETCH(QString, page);
+    QFETCH(QString, block);
+    QFETCH(QString, style);
+    auto action = [this](const QString& name) {
+        auto* found = window_->findChild<QAction*>(name);
+        return found != nullptr && (found->trigger(), true);
+    };
+    auto shown = [this] { return window_->webBrowser()->url().toLocalFile(); };
+    auto settledOn = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                return Live()->Idle() && QFileInfo(shown()).fileName() == page &&
+                       !window_->webBrowser()->page()->isLoading();
+            },
+            30000);
+    };
+    auto blockStyle = [&] {
+        return RunScript(QString("(function () { var e = document.querySelector('%1');"
+                                 " return e ? getComputedStyle(e).%2 : ''; })()")
+                             .arg(block, style))
+            .toString();
+    };
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Halves())));
+    QVERIFY(action(mode));
+    QVERIFY(settledOn());
+    const QString folder = QFileInfo(shown()).absolutePath();
+    const auto before = FilesUnder(folder);
+    const QString styleBefore = blockStyle();
+
+    // The opacity of the blocks touches the page alone: the shown page takes it at once.
+    QSignalSpy atOnce(Live(), &LivePreview::pageShownAtOnce);
+    QSignalSpy painted(window_->webBrowser(), &pagimar::BrowserView::framePainted);
+    QSignalSpy loaded(window_->webBrowser(), &QWebEngineView::loadFinished);
+    Control<NumberFieldEdit>("Opaco")->SetText("55");
+    QTRY_COMPARE(atOnce.count(), 1);
+    QTRY_VERIFY(painted.count() >= 1);
+    QVERIFY(blockStyle() != styleBefore);
+    QVERIFY(settledOn());
+    QCOMPARE(loaded.count(), 0);
+
+    // No picture was written again; only the page changed, and it is what a whole preview of
+    // this design writes, pictures and all.
+    const auto after = FilesUnder(folder);
+    QCOMPARE(after.size(), before.size());
+    for (const auto& [file, content] : after) {
+        if (QFileInfo(file).fileName() == page) {
+            QVERIFY(content.first != before.at(file).first);
+        } else {
+            QVERIFY2(content == before.at(file), qPrintable(file + " was written again"));
+        }
+    }
+    QVERIFY(action(other));
+    QTRY_VERIFY(QFileInfo(shown()).fileName() != page);
+    QVERIFY(QTest::qWaitFor([&] { return Live()->Idle(); }, 30000));
+    QVERIFY(action(mode));
+    QVERIFY(settledOn());
+    const auto whole = FilesUnder(folder);
+    QCOMPARE(whole.size(), after.size());
+    for (const auto& [file, content] : whole) {
+        QVERIFY2(content.first == after.at(file).first, qPrintable(file + " differs"));
+    }
+
+    // A picture value goes the whole way: nothing is merged before its run.
+    atOnce.clear();
+    Control<NumberFieldEdit>("HorTit")->SetText("60");
+    QVERIFY(settledOn());
+    QCOMPARE(atOnce.count(), 0);
 }
 
 // ---- dragging in the view ----
