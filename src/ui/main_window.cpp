@@ -1,11 +1,13 @@
 #include "ui/main_window.h"
 
+#include "common/errors.h"
 #include "common/version.h"
 #include "ruler/ruler.h"
 #include "style/color_to_hex.h"
 #include "ui/browser_view.h"
 #include "ui/design_document.h"
 #include "ui/design_form.h"
+#include "ui/folder_lock.h"
 #include "ui/publishing_dialog.h"
 #include "ui/status_line.h"
 #include "workflow/layout_warnings.h"
@@ -128,6 +130,16 @@ TZuzodored::TZuzodored(QWidget* parent) : QMainWindow(parent) {
 
     shell_ = std::make_unique<QtShell>(*this, *form_, *webBrowser_, *statusLine_);
     program_ = std::make_unique<Program>(*shell_);
+    // Two windows never write one folder at once: the second one says so and writes nothing.
+    folderLocks_ = std::make_unique<FolderLocks>();
+    program_->SetFolderClaim([this](const std::filesystem::path& folder) {
+        try {
+            folderLocks_->Claim(folder);
+        } catch (const Refusal& refusal) {
+            statusLine_->Show(QString::fromStdString(refusal.what()));
+            throw;
+        }
+    });
     BuildMenu();
     WireButtons();
     FollowViewScroll();
@@ -287,7 +299,11 @@ void TZuzodored::WireLivePreview() {
     livePreview_ = new LivePreview(*program_, *form_, *webBrowser_, this);
     // Every action of the program stops a preview running off the thread before it starts.
     program_->SetBeforeAction([this] { livePreview_->BeforeAction(); });
-    program_->SetAfterAction([this] { livePreview_->AfterAction(); });
+    program_->SetAfterAction([this] {
+        // The window holds its picture's folder only; an export's or a refused picture's goes.
+        folderLocks_->KeepOnly(program_->OutputFolder());
+        livePreview_->AfterAction();
+    });
     connect(form_, &DesignForm::valueChanged, livePreview_, [this] { livePreview_->Changed(); });
     // A picker changes the style without touching a control. Connected after the buttons'
     // own actions, so this runs once the action is over.

@@ -17,6 +17,7 @@ namespace pagimar {
 
 class BrowserView;
 class DesignDocument;
+class FolderLocks;
 class StatusLine;
 class DesignForm;
 class TRuler;
@@ -105,6 +106,8 @@ private:
     BrowserView* webBrowser_ = nullptr;
     std::unique_ptr<QtShell> shell_;
     std::unique_ptr<Program> program_;
+    // The folders this window writes into, held against the program's other windows.
+    std::unique_ptr<FolderLocks> folderLocks_;
     bool placed_ = false;
     // Whether the mouse is over the page (between its moves there and its leaving).
     bool mouseOverView_ = false;

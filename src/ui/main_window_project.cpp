@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "ui/design_document.h"
 #include "ui/design_form.h"
+#include "ui/folder_lock.h"
 #include "ui/form_table.h"
 #include "ui/main_window.h"
 #include "ui/status_line.h"
@@ -41,6 +42,8 @@ void TZuzodored::ApplyDesign(const Design& design) {
     // it loads is previewed with them.
     form_->WriteSettings(design.settings);
     program_->ApplyDesign(design);
+    // A design without a picture lets go of the folder the last one was in.
+    folderLocks_->KeepOnly(program_->OutputFolder());
     form_->ShowTextFont(design.style.TextFont);
     ShowColorSwatches();
     // The view follows whatever the design now is, a design without a picture included.

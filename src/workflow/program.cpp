@@ -187,6 +187,7 @@ void Program::LoadAndPreview(const std::filesystem::path& file, bool offerReduct
     const std::filesystem::path folder = AbsoluteFolderOf(file);
     const std::filesystem::path images = folder / "images";
     RefuseOutputNames(file, folder);
+    ClaimFolder(folder);
     // Decode into a new picture first: a file that cannot be decoded leaves the earlier
     // picture, the folders and the files as they were. The first preview's pictures are
     // stamped and encoded on a second thread while the picture decodes; they are written
@@ -257,6 +258,12 @@ void Program::LoadAndPreview(const std::filesystem::path& file, bool offerReduct
     shell_.ShowPage(ForView(PreviewPagePath(outputFolder_.string())));
 }
 
+void Program::ClaimFolder(const std::filesystem::path& folder) const {
+    if (folderClaim_) {
+        folderClaim_(folder);
+    }
+}
+
 void Program::EnsureFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec)) {
@@ -290,6 +297,7 @@ void Program::Preview() {
     if (workingPicture_.Empty()) {
         throw Refusal(kNoPictureMessage);
     }
+    ClaimFolder(outputFolder_);
     const TLayoutSettings settings = shell_.ReadSettings();
     auto processEvents = [this] { shell_.ProcessEvents(); };
     ExportPictures(settings);
@@ -316,6 +324,7 @@ void Program::Save() {
     if (!service) {
         throw Refusal(kNoServiceMessage);
     }
+    ClaimFolder(AbsoluteFolderOf(outputFolder_ / templateFileName_));
     // The template must point at pictures that match it: with a picture loaded, the
     // pictures are composed afresh from the settings the template is written with. A
     // failed export stops the save before anything else is written.
@@ -344,6 +353,8 @@ bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target)
         if (workingPicture_.Empty()) {
             throw Refusal(kNoPictureMessage);
         }
+        const OutputKind& output = OutputKindOf(kind);
+        ClaimFolder(output.writesFolder ? target : AbsoluteFolderOf(target));
         BusyCursor busy(shell_);
         TLayoutSettings settings = shell_.ReadSettings();
         ExportPictures(settings);
@@ -359,7 +370,6 @@ bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target)
         PageModel model = BuildPageModel(settings, current, std::move(modern.composed),
                                          std::move(modern.titles), design_.publishing);
         model.picture2x = std::move(modern.composed2x);
-        const OutputKind& output = OutputKindOf(kind);
         std::vector<std::filesystem::path> files = output.write(model, target);
         written_.insert(written_.end(), files.begin(), files.end());
         if (kind == ExportKind::kBlogger) {

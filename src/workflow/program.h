@@ -119,6 +119,13 @@ public:
     // change of the fields.
     void SetAfterAction(std::function<void()> hook) { afterAction_ = std::move(hook); }
 
+    // Runs before an action writes into a folder (the picture's, an export's), with that
+    // folder: throws a Refusal when the folder may not be written now (another window writes
+    // there), and the action writes nothing.
+    void SetFolderClaim(std::function<void(const std::filesystem::path&)> claim) {
+        folderClaim_ = std::move(claim);
+    }
+
     // Runs `action` as one action: refused while another runs; an error that escapes it is
     // shown through the shell's error box. Returns false when refused or when it failed.
     bool RunAction(const std::function<void()>& action);
@@ -133,6 +140,7 @@ private:
     void RefuseOutputNames(const std::filesystem::path& picture,
                            const std::filesystem::path& folder) const;
     static void EnsureFolder(const std::filesystem::path& folder);
+    void ClaimFolder(const std::filesystem::path& folder) const;
     void ExportPictures(const TLayoutSettings& settings);
     void Preview();
     void Save();
@@ -156,6 +164,7 @@ private:
     bool busy_ = false;
     std::function<void()> beforeAction_;
     std::function<void()> afterAction_;
+    std::function<void(const std::filesystem::path&)> folderClaim_;
     std::set<std::filesystem::path> warnedIncomplete_;
     std::set<std::filesystem::path> warnedAnimated_;
 };
