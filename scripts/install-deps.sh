@@ -12,7 +12,7 @@ packages=(
   fonts-noto-color-emoji fonts-droid-fallback
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth imagemagick libjpeg-turbo-progs webp time
-  chromium libxml2-dev
+  chromium libxml2-dev libgumbo-dev
   libminizip-dev libzip-dev libicu-dev wordpress mariadb-server php-cli php-mysql curl
   hugo
   clang libclang-rt-14-dev
