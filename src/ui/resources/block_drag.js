@@ -197,7 +197,16 @@
             show(d, values);
             if (JSON.stringify(values) !== JSON.stringify(d.last)) {
                 d.last = values;
-                bridge.drag(d.hit.name, values, false);
+                // The window's fields and ruler follow at most once a frame, with the latest
+                // values; the block itself follows every mouse move.
+                if (!d.telling) {
+                    d.telling = window.requestAnimationFrame(function () {
+                        d.telling = 0;
+                        if (drag === d) {
+                            bridge.drag(d.hit.name, d.last, false);
+                        }
+                    });
+                }
             }
         }
 
@@ -230,6 +239,7 @@
             }
             if (d) {
                 window.cancelAnimationFrame(d.frame);
+                window.cancelAnimationFrame(d.telling);
                 d.keeper.remove();
             }
             if (d && d.moved) {
@@ -263,6 +273,7 @@
                 clientY: event.clientY,
                 keeper: holdExtent(),
                 frame: 0,
+                telling: 0, // the frame that tells the window the latest values
                 left: title ? px(hit.element.dataset.left) : side(hit.element, 'left'),
                 top: title ? px(hit.element.dataset.top) : side(hit.element, 'top'),
                 boxLeft: px(style.left),
