@@ -1,5 +1,6 @@
 #include "common/atomic_file.h"
 
+#include "common/atomic_file_leftovers.h"
 #include "common/errors.h"
 #include "common/unique_fd.h"
 
@@ -38,23 +39,16 @@ std::uint64_t RandomBits() {
            (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
 }
 
-std::string HexName(const std::string& base, std::uint64_t bits) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string name = base;
-    for (int shift = 60; shift >= 0; shift -= 4) {
-        name += kDigits[(bits >> shift) & 0xF];
-    }
-    return name;
-}
-
 // The temporary file beside the target, removed unless it has been renamed over the target.
 class TempFile {
 public:
     explicit TempFile(const std::filesystem::path& target) {
         const std::filesystem::path folder = target.parent_path();
-        const std::string base = "." + target.filename().string() + ".";
+        // What killed writers left here goes before this writer adds its own.
+        RemoveLeftoverTempFilesOnce(folder);
+        const std::string targetName = target.filename().string();
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-            const std::string name = HexName(base, RandomBits());
+            const std::string name = AtomicTempName(targetName, getpid(), RandomBits());
             path_ = folder.empty() ? std::filesystem::path(name) : folder / name;
             // Mode 0666 with the process's umask applied by the kernel: a page or picture is an
             // ordinary user file, and the umask is never touched (other threads may create

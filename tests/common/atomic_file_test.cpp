@@ -1,15 +1,19 @@
 #include "common/atomic_file.h"
+#include "common/atomic_file_leftovers.h"
 #include "common/errors.h"
 #include "test_support.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace pagimar {
@@ -17,6 +21,7 @@ namespace {
 
 using test::ReadFileBytes;
 using test::TempDir;
+using test::WriteFileBytes;
 
 using test::FileSizeLimit;
 
@@ -45,6 +50,106 @@ mode_t PermissionsOf(const std::filesystem::path& file) {
     struct stat info {};
     EXPECT_EQ(stat(file.c_str(), &info), 0);
     return info.st_mode & 0777;
+}
+
+// The id of a process that has ended (and was reaped), for a leftover of a killed writer.
+pid_t EndedProcess() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    EXPECT_GT(child, 0);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return child;
+}
+
+// Gives `file` a modification time long before this test process started.
+void MakeOld(const std::filesystem::path& file) {
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << file;
+}
+
+TEST(AtomicFileLeftovers, TemporaryNamesSayTheirWriterAndNothingElseLooksLikeOne) {
+    const std::string name = AtomicTempName("index.html", 4321, 0x0123456789abcdefULL);
+    EXPECT_EQ(name, ".index.html.pagimar-tmp-4321-0123456789abcdef");
+    EXPECT_EQ(AtomicTempOwner(name), pid_t{4321});
+
+    // A name too long for a folder entry with the marker is cut at a character's start.
+    const std::string longName = std::string(240, 'a') + "é";
+    const std::string cut = AtomicTempName(longName, 2147483647, ~0ULL);
+    EXPECT_LE(cut.size(), 255u);
+    EXPECT_EQ(AtomicTempOwner(cut), pid_t{2147483647});
+    EXPECT_EQ(cut.find("\xC3.pagimar"), std::string::npos) << "a character cut in half";
+
+    for (const char* other : {
+             ".index.html.0123456789abcdef",                 // the form before the marker
+             "index.html.pagimar-tmp-4321-0123456789abcdef", // not hidden
+             ".pagimar-tmp-4321-0123456789abcdef",           // no target name
+             ".a.pagimar-tmp-4321-0123456789abcde",          // 15 digits
+             ".a.pagimar-tmp-4321-0123456789ABCDEF",         // upper case
+             ".a.pagimar-tmp--0123456789abcdef",             // no process
+             ".a.pagimar-tmp-0-0123456789abcdef",            // no process 0
+             ".a.pagimar-tmp-99999999999-0123456789abcdef",  // not a process id
+             ".a.pagimar-tmp-12x4-0123456789abcdef",         // not a number
+             ".a.pagimar-tmp-1234-0123456789abcdef.bak",     // something after it
+         }) {
+        EXPECT_FALSE(AtomicTempOwner(other)) << other;
+    }
+}
+
+TEST(AtomicFileLeftovers, TheFirstWriteIntoAFolderRemovesWhatKilledWritersLeft) {
+    TempDir dir;
+    const pid_t ended = EndedProcess();
+    const std::filesystem::path leftover =
+        dir / AtomicTempName("index.html", ended, 0x1111111111111111ULL);
+    WriteFileBytes(leftover, "half a page");
+    MakeOld(leftover);
+    // What must stay: a temporary file of a running process (this test's parent), one of
+    // an ended process touched since this process started (a writer on another machine
+    // sharing the folder), files that only look alike, and a folder with such a name.
+    const std::filesystem::path running =
+        dir / AtomicTempName("index.html", getppid(), 0x2222222222222222ULL);
+    const std::filesystem::path fresh =
+        dir / AtomicTempName("style.css", ended, 0x3333333333333333ULL);
+    const std::filesystem::path oldForm = dir / ".index.html.0123456789abcdef";
+    const std::filesystem::path folder = dir / AtomicTempName("x", ended, 0x4ULL);
+    for (const auto& file : {running, fresh, oldForm}) {
+        WriteFileBytes(file, "kept");
+    }
+    std::filesystem::create_directory(folder);
+    MakeOld(running);
+    MakeOld(oldForm);
+    MakeOld(folder);
+
+    WriteFileAtomically(dir / "index.html", "whole page");
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    for (const auto& kept : {running, fresh, oldForm, folder}) {
+        EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "index.html"), "whole page");
+    EXPECT_EQ(FilesIn(dir.path()), 5u);
+
+    // Once per folder in a process: a leftover that appears later waits for the next process.
+    const std::filesystem::path later = dir / AtomicTempName("b", ended, 0x5ULL);
+    WriteFileBytes(later, "x");
+    MakeOld(later);
+    WriteFileAtomically(dir / "index.html", "again");
+    EXPECT_TRUE(std::filesystem::exists(later));
+    EXPECT_EQ(RemoveLeftoverTempFiles(dir.path()), 1u);
+    EXPECT_FALSE(std::filesystem::exists(later));
+}
+
+TEST(AtomicFileLeftovers, AWriterNeverRemovesItsOwnFilesNorThoseOfAnotherRunningWriter) {
+    // Two processes writing one folder at once: each keeps its own temporary files.
+    TempDir dir;
+    const std::filesystem::path mine =
+        dir / AtomicTempName("a.txt", getpid(), 0x6666666666666666ULL);
+    WriteFileBytes(mine, "mine");
+    MakeOld(mine);
+    EXPECT_EQ(RemoveLeftoverTempFiles(dir.path()), 0u);
+    EXPECT_TRUE(std::filesystem::exists(mine));
+    EXPECT_EQ(RemoveLeftoverTempFiles(dir / "missing"), 0u);
 }
 
 TEST(AtomicFile, ReplacesTheWholeFile) {
