@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "common/messages.h"
 #include "settings/text_fonts.h"
 #include "settings/value_text.h"
 #include "style/color_to_hex.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <optional>
 
 namespace pagimar::cli {
@@ -53,10 +55,15 @@ TColor ParseColor(const std::string& name, const std::string& value) {
     return *color;
 }
 
-const std::string& CheckedText(const std::string& name, const std::string& value) {
+// A text of the design; `most` characters at most (an address has IsWebAddress's limit).
+const std::string& CheckedText(const std::string& name, const std::string& value,
+                               std::size_t most = kMostTextCharacters) {
     if (FindControlCharacter(value)) {
         throw UsageError(name + " may not hold control characters (line feed, carriage return, "
                                 "tab and the like)");
+    }
+    if (const std::size_t count = CharacterCount(value); count > most) {
+        throw UsageError(TextTooLongMessage(name, count, most));
     }
     return value;
 }
@@ -120,7 +127,9 @@ void ApplySetting(const std::string& assignment, Options& options) {
     }
     if (const PublishingTextSpec* spec = FindPublishingTextField(name)) {
         std::string& text = options.publishing.*spec->field;
-        text = CheckedText(name, value);
+        text = CheckedText(name, value,
+                           spec->address ? std::numeric_limits<std::size_t>::max()
+                                         : kMostTextCharacters);
         if (spec->address && !text.empty() && !IsWebAddress(text)) {
             throw UsageError(name +
                              " takes an http:// or https:// address without spaces or "

@@ -11,6 +11,24 @@ std::string Quoted(const std::filesystem::path& path) {
     return "\"" + path.string() + "\"";
 }
 
+// A count as Brazilian Portuguese writes it: "10.000".
+std::string Count(std::uintmax_t n) {
+    const std::string digits = std::to_string(n);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += '.';
+        }
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string DesignSubject(FileAction action, const std::filesystem::path& file) {
+    return action == FileAction::kWrite ? "O design não foi gravado em " + Quoted(file) + ": "
+                                        : "O arquivo de design " + Quoted(file) + " foi recusado: ";
+}
+
 } // namespace
 
 std::string SystemCauseText(int err) {
@@ -150,9 +168,7 @@ std::string EditorFailedMessage(const std::filesystem::path& file) {
 
 std::string DesignFieldMessage(FileAction action, const std::filesystem::path& file,
                                const std::string& field, DesignFault fault) {
-    const std::string subject = action == FileAction::kWrite
-                                    ? "O design não foi gravado em " + Quoted(file) + ": "
-                                    : "O arquivo de design " + Quoted(file) + " foi recusado: ";
+    const std::string subject = DesignSubject(action, file);
     const std::string name = "\"" + field + "\"";
     switch (fault) {
     case DesignFault::kMissing:
@@ -195,9 +211,7 @@ std::string DesignFieldMessage(FileAction action, const std::filesystem::path& f
 std::string DesignLimitsMessage(FileAction action, const std::filesystem::path& file,
                                 const std::string& field, const std::string& value, long long min,
                                 long long max) {
-    const std::string subject = action == FileAction::kWrite
-                                    ? "O design não foi gravado em " + Quoted(file) + ": "
-                                    : "O arquivo de design " + Quoted(file) + " foi recusado: ";
+    const std::string subject = DesignSubject(action, file);
     return subject + "o campo \"" + field + "\" vale " + value + ", fora dos limites de " +
            std::to_string(min) + " a " + std::to_string(max) + ".";
 }
@@ -227,6 +241,32 @@ std::string DesignNewerVersionMessage(const std::filesystem::path& file, const s
 std::string DesignUnknownKeyMessage(const std::filesystem::path& file, const std::string& field) {
     return "O arquivo de design " + Quoted(file) + " tem o campo desconhecido \"" + field +
            "\", que foi ignorado.";
+}
+
+std::string DesignTextTooLongMessage(FileAction action, const std::filesystem::path& file,
+                                     const std::string& field, std::size_t characters,
+                                     std::size_t most) {
+    return DesignSubject(action, file) + "o campo \"" + field + "\" tem " + Count(characters) +
+           " caracteres, mais que o limite de " + Count(most) + ".";
+}
+
+std::string DesignFileTooLargeMessage(const std::filesystem::path& file, std::uintmax_t bytes,
+                                      std::uintmax_t most) {
+    const std::string size = bytes == 0 ? "mais de " + WeightText(most) : WeightText(bytes);
+    return DesignSubject(FileAction::kRead, file) + "ele tem " + size + ", e um arquivo de " +
+           "design tem no máximo " + WeightText(most) + " (um design ocupa poucos KB).";
+}
+
+std::string DesignTooManyUnknownKeysMessage(const std::filesystem::path& file, std::size_t count,
+                                            std::size_t most) {
+    return DesignSubject(FileAction::kRead, file) + "ele tem " + Count(count) +
+           " campos desconhecidos, mais que o limite de " + Count(most) +
+           ", e não parece ser um design do Pagimar.";
+}
+
+std::string TextTooLongMessage(const std::string& name, std::size_t characters, std::size_t most) {
+    return "O texto de " + name + " tem " + Count(characters) +
+           " caracteres, mais que o limite de " + Count(most) + ".";
 }
 
 std::string FontFaultMessage(FontFault fault, std::string_view family) {

@@ -95,6 +95,20 @@ std::string DesignNewerVersionMessage(const std::filesystem::path& file, const s
 // The warning for a key the program does not know, ignored on reading.
 std::string DesignUnknownKeyMessage(const std::filesystem::path& file, const std::string& field);
 
+// The limits of a design file. A text of `characters` characters where `most` is the limit:
+// `action` and `field` as for DesignFieldMessage.
+std::string DesignTextTooLongMessage(FileAction action, const std::filesystem::path& file,
+                                     const std::string& field, std::size_t characters,
+                                     std::size_t most);
+// A file of `bytes` bytes (0 when its size is not known, a device or a pipe), over `most`.
+std::string DesignFileTooLargeMessage(const std::filesystem::path& file, std::uintmax_t bytes,
+                                      std::uintmax_t most);
+// More keys the program does not know than a newer version of the format could add.
+std::string DesignTooManyUnknownKeysMessage(const std::filesystem::path& file, std::size_t count,
+                                            std::size_t most);
+// A text given on the command line (`name`, as --set names it) over its limit.
+std::string TextTooLongMessage(const std::string& name, std::size_t characters, std::size_t most);
+
 // Why text could not be stamped into a picture: the font machinery failed, not the picture.
 enum class FontFault {
     kEngine,        // FreeType could not be started

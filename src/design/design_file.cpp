@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -28,6 +29,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kMaxTitleFontSize = 1000;
+// The picture's path and the addresses: limited elsewhere (the system, IsWebAddress).
+constexpr std::size_t kAnyLength = std::numeric_limits<std::size_t>::max();
 // A reduced picture is at most as wide as the widest width offered.
 constexpr int kMaxPictureWidth = 1600;
 
@@ -110,12 +113,17 @@ public:
         throw DesignError(DesignLimitsMessage(action_, file_, field, value, min, max), field);
     }
 
-    void Text(const std::string& field, const std::string& text) const {
+    // A text of the person's: UTF-8 without control characters, of at most `most` characters.
+    void Text(const std::string& field, const std::string& text,
+              std::size_t most = kMostTextCharacters) const {
         if (!IsUtf8(text)) {
             Fail(field, DesignFault::kNotUtf8);
         }
         if (FindControlCharacter(text)) {
             Fail(field, DesignFault::kControlCharacter);
+        }
+        if (const std::size_t count = CharacterCount(text); count > most) {
+            throw DesignError(DesignTextTooLongMessage(action_, file_, field, count, most), field);
         }
     }
 
@@ -203,12 +211,12 @@ public:
         return value;
     }
 
-    std::string Text(const char* key) {
+    std::string Text(const char* key, std::size_t most = kMostTextCharacters) {
         const Json& value = Get(key);
         if (!value.is_string()) {
             rules_.Fail(FieldName(name_, key), DesignFault::kNotText);
         }
-        rules_.Text(FieldName(name_, key), value.get_ref<const std::string&>());
+        rules_.Text(FieldName(name_, key), value.get_ref<const std::string&>(), most);
         return value.get<std::string>();
     }
 
@@ -249,6 +257,14 @@ public:
     }
 
     TColor Color(const char* key) { return *ReadColorText(ColorText(key)); }
+
+    std::size_t UnknownKeys() const {
+        std::size_t count = 0;
+        for (const auto& [key, value] : object_.items()) {
+            count += seen_.contains(key) ? 0 : 1;
+        }
+        return count;
+    }
 
     void WarnOfUnknownKeys(const std::filesystem::path& file,
                            std::vector<std::string>& warnings) const {
@@ -375,7 +391,7 @@ std::string DesignToJson(const Design& design, const std::filesystem::path& file
     style["TextFont"] = st.TextFont;
 
     const std::string picture = PictureText(design.picture, DesignFolder(FileAction::kWrite, file));
-    rules.Text("picture", picture);
+    rules.Text("picture", picture, kAnyLength);
 
     rules.InLimits("pictureWidth", design.pictureWidth, 0, kMaxPictureWidth);
 
@@ -383,7 +399,7 @@ std::string DesignToJson(const Design& design, const std::filesystem::path& file
     for (const PublishingTextSpec& spec : PublishingTextFields()) {
         const std::string& text = design.publishing.*spec.field;
         const std::string field = FieldName("publishing", spec.name);
-        rules.Text(field, text);
+        rules.Text(field, text, spec.address ? kAnyLength : kMostTextCharacters);
         if (spec.address) {
             rules.Address(field, text);
         }
@@ -434,7 +450,7 @@ DesignReadResult DesignFromJson(std::string_view json, const std::filesystem::pa
     }
     if (picture.is_string() && !picture.get_ref<const std::string&>().empty()) {
         const std::string& text = picture.get_ref<const std::string&>();
-        rules.Text("picture", text);
+        rules.Text("picture", text, kAnyLength);
         design.picture =
             (DesignFolder(FileAction::kRead, file) / PathFromUtf8(text)).lexically_normal();
     }
@@ -482,24 +498,38 @@ DesignReadResult DesignFromJson(std::string_view json, const std::filesystem::pa
 
     // Added after the first files were written, as a whole and key by key: what is absent
     // stays empty.
+    std::optional<ObjectReader> publishing;
     if (top.Find("publishing") != nullptr) {
-        ObjectReader publishing(rules, top.Object("publishing"), "publishing");
+        publishing.emplace(rules, top.Object("publishing"), "publishing");
         for (const PublishingTextSpec& spec : PublishingTextFields()) {
-            if (publishing.Find(spec.name) == nullptr) {
+            if (publishing->Find(spec.name) == nullptr) {
                 continue;
             }
             std::string& text = design.publishing.*spec.field;
-            text = publishing.Text(spec.name);
+            text = publishing->Text(spec.name, spec.address ? kAnyLength : kMostTextCharacters);
             if (spec.address) {
                 rules.Address(FieldName("publishing", spec.name), text);
             }
         }
-        publishing.WarnOfUnknownKeys(file, result.warnings);
     }
 
-    top.WarnOfUnknownKeys(file, result.warnings);
-    settings.WarnOfUnknownKeys(file, result.warnings);
-    style.WarnOfUnknownKeys(file, result.warnings);
+    // A few unknown keys come from a later version and are told one by one; a flood of them
+    // is no design of ours.
+    std::vector<const ObjectReader*> readers = {&top, &settings, &style};
+    if (publishing) {
+        readers.insert(readers.begin(), &*publishing);
+    }
+    std::size_t unknown = 0;
+    for (const ObjectReader* reader : readers) {
+        unknown += reader->UnknownKeys();
+    }
+    if (unknown > kMostUnknownDesignKeys) {
+        throw DesignError(DesignTooManyUnknownKeysMessage(file, unknown, kMostUnknownDesignKeys),
+                          "");
+    }
+    for (const ObjectReader* reader : readers) {
+        reader->WarnOfUnknownKeys(file, result.warnings);
+    }
     return result;
 }
 
@@ -508,7 +538,14 @@ void WriteDesignFile(const Design& design, const std::filesystem::path& file) {
 }
 
 DesignReadResult ReadDesignFile(const std::filesystem::path& file) {
-    return DesignFromJson(ReadWholeFile(file), file);
+    std::uintmax_t size = 0;
+    const std::optional<std::string> text = ReadFileUpTo(file, kMostDesignFileBytes, &size);
+    if (!text) {
+        throw DesignError(DesignFileTooLargeMessage(file, size > kMostDesignFileBytes ? size : 0,
+                                                    kMostDesignFileBytes),
+                          "");
+    }
+    return DesignFromJson(*text, file);
 }
 
 } // namespace pagimar

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "design/design.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,6 +20,14 @@ namespace pagimar {
 // folder of design and picture can move as a whole; otherwise it is absolute.
 constexpr const char* kDesignFormat = "pagimar-design";
 constexpr int kDesignFormatVersion = 1;
+
+// A design file's limits, far above any design (a few KB): the bytes a file may hold, and how
+// many keys this program does not know it may hold (a later version of the format adds a
+// few). Every text keeps kMostTextCharacters (settings/value_text.h), but the addresses,
+// which IsWebAddress limits, and the picture's path. What passes them reads in well under a
+// second.
+constexpr std::uintmax_t kMostDesignFileBytes = 1024 * 1024;
+constexpr std::size_t kMostUnknownDesignKeys = 100;
 
 // A design file this program refuses, or a design it will not write because the file could
 // not be read back. The text names the file and the refused field ("settings.TextSize").
@@ -55,7 +64,8 @@ struct DesignReadResult {
 // Replaces `file` atomically (WriteFileAtomically): a failed write leaves the earlier file.
 void WriteDesignFile(const Design& design, const std::filesystem::path& file);
 
-// Throws FileError (FileAction::kRead) when the file cannot be read, DesignError as above.
+// Throws FileError (FileAction::kRead) when the file cannot be read, DesignError as above and
+// for a file over kMostDesignFileBytes, which is not read.
 [[nodiscard]] DesignReadResult ReadDesignFile(const std::filesystem::path& file);
 
 } // namespace pagimar

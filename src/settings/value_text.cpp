@@ -73,4 +73,13 @@ std::optional<std::size_t> FindControlCharacter(std::string_view text) {
     return std::nullopt;
 }
 
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) {
+        // A continuation byte (10xxxxxx) goes on a character already counted.
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace pagimar

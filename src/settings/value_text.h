@@ -22,4 +22,13 @@ namespace pagimar {
 // would break the CR LF lines of the written pages and stamp box characters into pictures.
 [[nodiscard]] std::optional<std::size_t> FindControlCharacter(std::string_view text);
 
+// The most characters a text of a design may hold: the title, the block titles, the title's
+// face name and the publishing texts (the addresses have IsWebAddress's own limit). A longer
+// title only runs off the picture, and every export carries it; a design file, the command
+// line and the window's fields refuse it.
+constexpr std::size_t kMostTextCharacters = 500;
+
+// How many characters (Unicode code points) a UTF-8 text holds: its bytes that start one.
+[[nodiscard]] std::size_t CharacterCount(std::string_view text);
+
 } // namespace pagimar

@@ -1,6 +1,7 @@
 #include "ui/design_form.h"
 
 #include "settings/text_fonts.h"
+#include "settings/value_text.h"
 #include "ui/form_table.h"
 #include "ui/number_field_edit.h"
 
@@ -101,6 +102,9 @@ void DesignForm::AddControl(QWidget* page, int pageIndex) {
             auto* field = new QLineEdit(page);
             const TextFieldSpec* text = FindByName(TextFields(), spec.name);
             Q_ASSERT(text != nullptr);
+            // Counted in UTF-16 units: room for every text a design file takes (a character
+            // may take two), and a pasted flood stops here; saving tells of a text too long.
+            field->setMaxLength(static_cast<int>(2 * kMostTextCharacters));
             field->setText(QString::fromStdString(defaults.*text->field));
             textFields_[spec.name] = field;
             connect(field, &QLineEdit::textChanged, this,

@@ -36,6 +36,10 @@ PublishingDialog::PublishingDialog(const PublishingTexts& texts, QWidget* parent
         edit->setMinimumWidth(kMinimumEditWidth);
         if (spec.address) {
             edit->setPlaceholderText(QStringLiteral("https://..."));
+        } else {
+            // Counted in UTF-16 units: room for every text a design file takes (a character
+            // may take two), and a pasted flood stops here; OK stays off for a text too long.
+            edit->setMaxLength(static_cast<int>(2 * kMostTextCharacters));
         }
         form->addRow(QString::fromUtf8(spec.caption), edit);
         connect(edit, &QLineEdit::textChanged, this, &PublishingDialog::Check);
@@ -78,6 +82,11 @@ void PublishingDialog::Check() {
             problem = QStringLiteral("%1 deve começar com http:// ou https://, sem espaços nem "
                                      "aspas.")
                           .arg(QString::fromUtf8(spec.caption));
+        } else if (!spec.address && CharacterCount(text) > kMostTextCharacters) {
+            problem = QStringLiteral("%1 tem %2 caracteres, mais que o limite de %3.")
+                          .arg(QString::fromUtf8(spec.caption))
+                          .arg(CharacterCount(text))
+                          .arg(kMostTextCharacters);
         }
         if (!problem.isEmpty()) {
             break;

@@ -1,5 +1,6 @@
 #include "common/errors.h"
 #include "design/design_file.h"
+#include "settings/value_text.h"
 #include "test_support.h"
 
 #include <cerrno>
@@ -469,6 +470,14 @@ TEST(DesignFile, RefusesToWriteWhatItCouldNotReadBack) {
         {"style.BorderStyle", [](Design& d) { d.style.BorderStyle = ""; }},
         {"style.LinkHex", [](Design& d) { d.style.LinkHex = "#12345"; }},
         {"style.TitleColor", [](Design& d) { d.style.TitleColor = 0x80000005; }},
+        {"settings.PerfilName",
+         [](Design& d) { d.settings.PerfilName = std::string(kMostTextCharacters + 1, 'x'); }},
+        {"publishing.Author",
+         [](Design& d) {
+             for (std::size_t i = 0; i <= kMostTextCharacters; ++i) {
+                 d.publishing.Author += "é";
+             }
+         }},
     };
     for (const auto& c : cases) {
         Design d = Unusual();
@@ -493,9 +502,9 @@ TEST(DesignFile, FailedWriteLeavesTheEarlierFile) {
     WriteDesignFile(Design{}, file);
     const std::string earlier = ReadFileBytes(file);
     Design big;
-    big.settings.titulopag = std::string(64 * 1024, 'x');
+    big.settings.titulopag = std::string(kMostTextCharacters, 'x');
     {
-        FileSizeLimit limit(4096);
+        FileSizeLimit limit(1024);
         EXPECT_THROW(WriteDesignFile(big, file), FileError);
     }
     EXPECT_EQ(ReadFileBytes(file), earlier);
