@@ -140,13 +140,16 @@ TZuzodored::TZuzodored(QWidget* parent) : QMainWindow(parent) {
             throw;
         }
     });
+    // The manual is asked for first: the browser's own processes load it while the window
+    // builds the rest.
+    IniciaForm();
     BuildMenu();
     WireButtons();
     FollowViewScroll();
     FollowMouseWithHairLine();
     WireLivePreview();
     ShowColorSwatches();
-    IniciaForm();
+    OfferRecovery();
 }
 
 TZuzodored::~TZuzodored() {
@@ -465,7 +468,6 @@ void TZuzodored::ShowColorSwatches() {
 void TZuzodored::IniciaForm() {
     program_->IniciaForm(InstalledDataFolder());
     Manual1Click();
-    OfferRecovery();
 }
 
 void TZuzodored::SairClick() {
