@@ -264,6 +264,12 @@ std::string DesignTooManyUnknownKeysMessage(const std::filesystem::path& file, s
            ", e não parece ser um design do Pagimar.";
 }
 
+std::string DesignTooDeepMessage(const std::filesystem::path& file, int most) {
+    return DesignSubject(FileAction::kRead, file) + "ele tem grupos de valores uns dentro dos " +
+           "outros em mais de " + std::to_string(most) +
+           " níveis, e não parece ser um design do Pagimar.";
+}
+
 std::string TextTooLongMessage(const std::string& name, std::size_t characters, std::size_t most) {
     return "O texto de " + name + " tem " + Count(characters) +
            " caracteres, mais que o limite de " + Count(most) + ".";

@@ -106,6 +106,8 @@ std::string DesignFileTooLargeMessage(const std::filesystem::path& file, std::ui
 // More keys the program does not know than a newer version of the format could add.
 std::string DesignTooManyUnknownKeysMessage(const std::filesystem::path& file, std::size_t count,
                                             std::size_t most);
+// Groups of values inside each other deeper than `most`.
+std::string DesignTooDeepMessage(const std::filesystem::path& file, int most);
 // A text given on the command line (`name`, as --set names it) over its limit.
 std::string TextTooLongMessage(const std::string& name, std::size_t characters, std::size_t most);
 

@@ -302,7 +302,15 @@ Json Parse(std::string_view text, const std::filesystem::path& file) {
     };
     std::vector<Object> open;
     std::optional<std::string> duplicate;
-    const auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+    // Stops the parse at a group too deep: copying a value nested hundreds of thousands deep
+    // (an unknown key's, inside a file within the size limit) would overflow the stack.
+    struct TooDeep {};
+    const auto watch = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if ((event == Json::parse_event_t::object_start ||
+             event == Json::parse_event_t::array_start) &&
+            depth >= kMostDesignDepth) {
+            throw TooDeep{};
+        }
         if (event == Json::parse_event_t::object_start) {
             open.emplace_back();
         } else if (event == Json::parse_event_t::object_end) {
@@ -333,6 +341,8 @@ Json Parse(std::string_view text, const std::filesystem::path& file) {
     } catch (const Json::exception&) {
         // A number too large for any value (1e999): no position is known.
         throw DesignError(DesignNotJsonMessage(file, 0, 0), "");
+    } catch (const TooDeep&) {
+        throw DesignError(DesignTooDeepMessage(file, kMostDesignDepth), "");
     }
     if (duplicate) {
         throw DesignError(

@@ -28,6 +28,8 @@ constexpr int kDesignFormatVersion = 1;
 // second.
 constexpr std::uintmax_t kMostDesignFileBytes = 1024 * 1024;
 constexpr std::size_t kMostUnknownDesignKeys = 100;
+// How deep groups of values ({...} and [...]) may stand inside each other; a design's are two.
+constexpr int kMostDesignDepth = 16;
 
 // A design file this program refuses, or a design it will not write because the file could
 // not be read back. The text names the file and the refused field ("settings.TextSize").

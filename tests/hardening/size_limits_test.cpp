@@ -144,5 +144,25 @@ TEST_F(SizeLimits, ADesignWithAThousandUnknownKeysIsRefused) {
     EXPECT_EQ(told, kMostUnknownDesignKeys) << r.err;
 }
 
+TEST_F(SizeLimits, BracketsNestedAsDeepAsTheFileHoldsAreRefusedNotACrash) {
+    // Four hundred thousand levels fit in the file's megabyte; copying such a value used to
+    // overflow the stack.
+    const std::size_t levels = 400000;
+    const std::string nested = std::string(levels, '[') + std::string(levels, ']');
+    WriteFileBytes(dir / "fundo.pagimar",
+                   With("\"TextSize\": 12", "\"Fundo\": " + nested + ", \"TextSize\": 12"));
+    ExpectRefused(dir / "fundo.pagimar",
+                  {"fundo.pagimar\" foi recusado: ele tem grupos de valores uns dentro dos outros "
+                   "em mais de 16 níveis"});
+
+    // As deep as a later version may go is a value passed over.
+    const int deepest = kMostDesignDepth - 2; // below the file's object and "settings"
+    WriteFileBytes(dir / "raso.pagimar",
+                   With("\"TextSize\": 12", "\"Fundo\": " + std::string(deepest, '[') +
+                                                std::string(deepest, ']') + ", \"TextSize\": 12"));
+    const Result r = RunCli({"--design", (dir / "raso.pagimar").string()});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+}
+
 } // namespace
 } // namespace pagimar::cli
