@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Makes the seed corpus of the fuzz targets: small valid JPEG, PNG, GIF and WebP files of every
 # kind the decoders handle, and broken ones (cut short, junk, damaged headers); Exif payloads
-# for the orientation reader, and JPEG files that carry them.
+# for the orientation reader, and JPEG files that carry them; the design files of fuzz/designs
+# (valid ones pagimar-cli wrote, and broken ones), which tests/hardening holds to their names.
 # Usage: fuzz/make_corpus.sh [OUT_DIR]   (default build-fuzz/corpus; makes OUT_DIR/jpeg,
-# OUT_DIR/png, OUT_DIR/gif, OUT_DIR/webp and OUT_DIR/exif)
+# OUT_DIR/png, OUT_DIR/gif, OUT_DIR/webp, OUT_DIR/exif and OUT_DIR/design)
 # Needs cjpeg (libjpeg-turbo-progs), ImageMagick's convert, cwebp and gif2webp (webp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-fuzz/corpus}
-mkdir -p "$out/jpeg" "$out/png" "$out/gif" "$out/webp" "$out/exif"
+mkdir -p "$out/jpeg" "$out/png" "$out/gif" "$out/webp" "$out/exif" "$out/design"
 jpeg=$(cd "$out/jpeg" && pwd)
 png=$(cd "$out/png" && pwd)
 gif=$(cd "$out/gif" && pwd)
@@ -131,6 +132,10 @@ size=$(stat -c %s "$webp/lossy.webp")
 head -c $((size / 2)) "$webp/lossy.webp" >"$webp/cut_half.webp"
 head -c 30 "$webp/lossless.webp" >"$webp/header_only.webp"
 
+# ---- Design files ----
+cp fuzz/designs/*.pagimar "$out/design/"
+
 echo "corpus: $(find "$jpeg" -type f | wc -l) JPEG, $(find "$png" -type f | wc -l) PNG," \
-  "$(find "$gif" -type f | wc -l) GIF, $(find "$webp" -type f | wc -l) WebP files and" \
-  "$(find "$exif" -type f | wc -l) Exif payloads in $out"
+  "$(find "$gif" -type f | wc -l) GIF, $(find "$webp" -type f | wc -l) WebP files," \
+  "$(find "$exif" -type f | wc -l) Exif payloads and" \
+  "$(find "$out/design" -type f | wc -l) design files in $out"
