@@ -110,6 +110,17 @@ std::string BlockTitleTag(const PageBlock& block, const BlockTitleImage& image,
            std::to_string(image.height) + "\" alt=\"" + EscapeMarkup(block.title) + "\">";
 }
 
+std::string BlogPostRules() {
+    std::string css = ".pagimar-post {\n  margin: 0 0 1.5em;\n}\n";
+    // A post's title is a heading first: its link takes the heading's letters.
+    css += ".subtitulo a {\n  font: inherit;\n}\n";
+    css += ".pagimar-data {\n  margin: 0 0 4px;\n  text-align: center;\n}\n";
+    css += ".pagimar-conteudo img {\n  max-width: 100%;\n  height: auto;\n}\n";
+    css += ".pagimar-paginas {\n  display: flex;\n  justify-content: space-between;\n"
+           "  gap: 1em;\n}\n";
+    return css;
+}
+
 std::string DesignStyleSheet(const PageModel& model, const CssTokens& t, TitlePictureAs title,
                              const CssPictureUrls& urls) {
     const PagePicture& picture = model.titlePicture;

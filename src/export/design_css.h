@@ -69,6 +69,12 @@ std::string BlockTitleTag(const PageBlock& block, const BlockTitleImage& image,
                           std::string_view which, const std::string& src,
                           const std::string& src2x = {});
 
+// What a blog engine's posts need inside the designed blocks, for the themes that list them:
+// space between posts (.pagimar-post), a post title's link in the heading's letters
+// (.subtitulo a), the date line (.pagimar-data), pictures no wider than their block
+// (.pagimar-conteudo img) and the links to newer and older posts (.pagimar-paginas).
+std::string BlogPostRules();
+
 // The whole sheet: the blocks absolutely placed at their pixels over the title picture and
 // the strip repeated down the page, and below the picture's width (a phone) one column that
 // never scrolls sideways. A block is never translucent as a whole: the tokens' background is

@@ -1,50 +1,20 @@
 #include "export/hugo_layouts.h"
 
-#include "export/design_css.h"
 #include "export/hugo_theme_info.h"
-#include "export/markup.h"
+#include "export/template_text.h"
 
 namespace pagimar::hugo {
 
 namespace {
-
-// Braces as references, in HTML that is already escaped.
-std::string WithoutBraces(std::string_view html) {
-    std::string text;
-    for (const char c : html) {
-        if (c == '{') {
-            text += "&#123;";
-        } else if (c == '}') {
-            text += "&#125;";
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
 
 // A file of the theme's static folder, addressed from the site's root wherever the site lives.
 std::string StaticUrl(const std::string& path) {
     return "{{ \"" + path + "\" | relURL }}";
 }
 
-std::string Label(const PageBlock& block) {
-    return block.title.empty() ? std::string()
-                               : " aria-label=\"" + TemplateText(block.title) + "\"";
-}
-
-// The block title's picture, right before its block, when it has one.
-std::string BlockTitle(const PageBlock& block, const std::optional<BlockTitleImage>& image,
-                       std::string_view which, const char* name) {
-    if (!image) {
-        return {};
-    }
-    // The tag is made with a stand-in address that no text of the model holds (they have no
-    // control characters), its braces made safe, and then given the template's address.
-    const std::string standIn = "\x01";
-    std::string tag = WithoutBraces(BlockTitleTag(block, *image, which, standIn));
-    tag.replace(tag.find(standIn), standIn.size(), StaticUrl(std::string(kImagesFolder) + name));
-    return tag + "\n";
+// The theme's pictures, in its static folder's images folder.
+std::string ImageUrl(const char* name) {
+    return StaticUrl(std::string(kImagesFolder) + name);
 }
 
 // The page's date as the posts show it, when it has one.
@@ -56,19 +26,13 @@ std::string DateLine() {
 
 } // namespace
 
-std::string TemplateText(std::string_view text) {
-    return WithoutBraces(EscapeMarkup(text));
-}
-
 std::string BaseOfLayout(const PageModel& model) {
     std::string html = "<!DOCTYPE html>\n";
     html += "<html lang=\"{{ site.LanguageCode | default \"" + TemplateText(model.language) +
             "\" }}\">\n";
     html += "<head>\n{{ partial \"head.html\" . }}\n</head>\n<body>\n";
     html += "{{ partial \"titulo.html\" . }}\n";
-    html += BlockTitle(model.posts, model.postsTitleImage, "posts", kPostsTitleImageName);
-    html += "<main class=\"pagimar-posts\"" + Label(model.posts) + ">\n";
-    html += "<div class=\"pagimar-conteudo\">\n{{ block \"main\" . }}{{ end }}\n</div>\n</main>\n";
+    html += PostsBlockTemplate(model, ImageUrl, "{{ block \"main\" . }}{{ end }}");
     html += "{{ partial \"perfil.html\" . }}\n";
     html += "</body>\n</html>\n";
     return html;
@@ -106,17 +70,7 @@ std::string HeadPartial() {
 }
 
 std::string TitlePartial(const PageModel& model) {
-    const std::string src = StaticUrl(std::string(kImagesFolder) + kTitlePictureName);
-    const std::string srcset =
-        model.picture2x
-            ? " srcset=\"" + src + " 1x, " +
-                  StaticUrl(std::string(kImagesFolder) + kComposedPicture2xName) + " 2x\""
-            : std::string();
-    // The picture shows the page's title; a design without one is named by its description.
-    const std::string& name = model.title.empty() ? model.description : model.title;
-    return "<img class=\"pagimar-titulo\" src=\"" + src + "\"" + srcset + " width=\"" +
-           std::to_string(model.titlePicture.width) + "\" height=\"" +
-           std::to_string(model.titlePicture.height) + "\" alt=\"" + TemplateText(name) + "\">\n";
+    return TitlePictureTemplate(model, ImageUrl);
 }
 
 std::string PostsPartial() {
@@ -153,10 +107,7 @@ std::string PostsPartial() {
 }
 
 std::string ProfilePartial(const PageModel& model) {
-    std::string html =
-        BlockTitle(model.profile, model.profileTitleImage, "perfil", kProfileTitleImageName);
-    html += "<aside class=\"pagimar-perfil\"" + Label(model.profile) + ">\n";
-    html += "<div class=\"pagimar-conteudo\">\n";
+    std::string html = ProfileBlockStart(model, ImageUrl);
     html += "{{ with site.Params.description }}<h2 class=\"subtitulo\">Sobre</h2>\n"
             "<p class=\"perfil centro\">{{ . }}</p>{{ end }}\n";
     html += "{{ $author := site.Params.author }}{{ with $author }}"
@@ -167,7 +118,7 @@ std::string ProfilePartial(const PageModel& model) {
             "<nav aria-label=\"Menu\"><p class=\"perfil centro\">"
             "{{ range $i, $item := . }}{{ if $i }}<br>{{ end }}"
             "<a href=\"{{ $item.URL }}\">{{ $item.Name }}</a>{{ end }}</p></nav>{{ end }}\n";
-    html += "</div>\n</aside>\n";
+    html += kProfileBlockEnd;
     return html;
 }
 

@@ -13,11 +13,7 @@ namespace pagimar::hugo {
 // sheet places. The design's own texts are written into the templates as HTML whose braces
 // are character references, so that no text of the person's can open a template action; what
 // the site says (its title, description, author, menu, posts) comes through Hugo, which
-// escapes it.
-
-// Text for the templates' HTML, in an element or an attribute value: EscapeMarkup's, with "{"
-// and "}" as references too.
-std::string TemplateText(std::string_view text);
+// escapes it. The design's texts go in through TemplateText (export/template_text.h).
 
 // layouts/_default/baseof.html: the page around the "main" block, which the posts block holds.
 std::string BaseOfLayout(const PageModel& model);

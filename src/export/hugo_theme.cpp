@@ -6,6 +6,7 @@
 #include "export/hugo_config.h"
 #include "export/hugo_layouts.h"
 #include "export/hugo_theme_info.h"
+#include "export/theme_files.h"
 
 #include <system_error>
 
@@ -20,19 +21,6 @@ namespace fs = std::filesystem;
 // The sheet lies in static/css, beside static/images.
 std::string FromStyleSheet(const char* name) {
     return std::string("url(../") + kImagesFolder + name + ")";
-}
-
-// What the posts of a Hugo site need inside the designed blocks.
-std::string HugoOnlyRules() {
-    std::string css = "/* Postagens do Hugo dentro dos blocos */\n";
-    css += ".pagimar-post {\n  margin: 0 0 1.5em;\n}\n";
-    // A post's title is a heading first: its link takes the heading's letters.
-    css += ".subtitulo a {\n  font: inherit;\n}\n";
-    css += ".pagimar-data {\n  margin: 0 0 4px;\n  text-align: center;\n}\n";
-    css += ".pagimar-conteudo img {\n  max-width: 100%;\n  height: auto;\n}\n";
-    css += ".pagimar-paginas {\n  display: flex;\n  justify-content: space-between;\n"
-           "  gap: 1em;\n}\n";
-    return css;
 }
 
 void MakeFolder(const fs::path& folder) {
@@ -52,7 +40,7 @@ std::string HugoStyleSheet(const PageModel& model) {
     }
     return "/* Desenho feito no Pagimar */\n" +
            DesignStyleSheet(model, LiteralTokens(model), TitlePictureAs::kImage, urls) +
-           HugoOnlyRules();
+           "/* Postagens do Hugo dentro dos blocos */\n" + BlogPostRules();
 }
 
 std::string HugoThemeName(const fs::path& folder) {
@@ -93,18 +81,8 @@ std::vector<fs::path> ExportHugoTheme(const PageModel& model, const fs::path& fo
         written.push_back(file);
     };
     const fs::path images = folder / "static" / kImagesFolder;
-    write(images / kTitlePictureName, model.pictures->PictureBytes());
-    if (model.strip) {
-        write(images / kStripName, model.pictures->StripBytes());
-    }
-    if (model.picture2x) {
-        write(images / kComposedPicture2xName, model.picture2x->PictureBytes());
-    }
-    if (model.postsTitleImage) {
-        write(images / kPostsTitleImageName, model.postsTitleImage->png);
-    }
-    if (model.profileTitleImage) {
-        write(images / kProfileTitleImageName, model.profileTitleImage->png);
+    for (const ThemePicture& picture : ThemePictures(model)) {
+        write(images / picture.name, picture.bytes);
     }
     for (const HugoThemeFile& file : HugoThemeTextFiles(model, HugoThemeName(folder))) {
         write(folder / file.path, file.bytes);

@@ -4,6 +4,7 @@
 #include "common/atomic_file.h"
 #include "export/design_css.h"
 #include "export/screenshot_png.h"
+#include "export/theme_files.h"
 #include "export/theme_screenshot.h"
 #include "export/wordpress_style_sheet.h"
 #include "export/wordpress_templates.h"
@@ -12,8 +13,6 @@
 #include "export/zip_writer.h"
 #include "style/color_to_hex.h"
 
-#include <set>
-#include <string_view>
 #include <tuple>
 
 namespace pagimar {
@@ -128,37 +127,14 @@ void ExportWordPressTheme(const PageModel& model, const std::filesystem::path& z
 
     const std::string top = WordPressThemeSlug(ThemeName(model)) + "/";
     ZipWriter zip(zipFile);
-    std::set<std::string> folders;
-    const auto add = [&](const std::string& path, std::string_view bytes, bool compress) {
-        const std::string name = top + path;
-        // Each folder's own entry before its first file, for unzip programs that want them.
-        for (std::size_t slash = 0; (slash = name.find('/', slash)) != std::string::npos; ++slash) {
-            const std::string folder = name.substr(0, slash + 1);
-            if (folders.insert(folder).second) {
-                zip.AddFolder(folder);
-            }
-        }
-        zip.AddFile(name, bytes, compress);
-    };
     for (const ThemeFile& file : WordPressThemeTextFiles(model, colors)) {
-        add(file.path, file.bytes, true);
+        zip.AddFileInFolders(top + file.path, file.bytes, true);
     }
-    add(kImagesFolder + std::string(kTitlePictureName), pictures.PictureBytes(), false);
-    if (model.picture2x) {
-        add(kImagesFolder + std::string(kComposedPicture2xName), model.picture2x->PictureBytes(),
-            false);
+    for (const ThemePicture& picture : ThemePictures(model)) {
+        zip.AddFileInFolders(top + kImagesFolder + picture.name, picture.bytes, false);
     }
-    if (model.strip) {
-        add(kImagesFolder + std::string(kStripName), pictures.StripBytes(), false);
-    }
-    if (model.postsTitleImage) {
-        add(kImagesFolder + std::string(kPostsTitleImageName), model.postsTitleImage->png, false);
-    }
-    if (model.profileTitleImage) {
-        add(kImagesFolder + std::string(kProfileTitleImageName), model.profileTitleImage->png,
-            false);
-    }
-    add("screenshot.png", ScreenshotPng(ThemeScreenshot(model, pictureBitmap, stripBitmap)), false);
+    zip.AddFileInFolders(top + "screenshot.png",
+                         ScreenshotPng(ThemeScreenshot(model, pictureBitmap, stripBitmap)), false);
     WriteFileAtomically(zipFile, zip.Finish());
 }
 

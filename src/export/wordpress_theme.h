@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/page_model.h"
+#include "export/theme_files.h"
 #include "export/wordpress_slug.h"
 
 #include <filesystem>
@@ -29,11 +30,6 @@ namespace pagimar {
 // it cannot be written; InvalidPicture naming the composed picture when the model's does not
 // decode (nothing written).
 void ExportWordPressTheme(const PageModel& model, const std::filesystem::path& zipFile);
-
-struct ThemeFile {
-    std::string path; // inside the theme's folder: "style.css", "templates/index.html", ...
-    std::string bytes;
-};
 
 // The theme's text files, in the order the zip holds them (ExportWordPressTheme adds the
 // pictures and the screenshot). `pictureColors` are "#RRGGBB" texts of the picture's main

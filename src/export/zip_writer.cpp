@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <set>
 #include <sys/stat.h>
 #include <zip.h> // minizip's writer, over zlib's deflate
 
@@ -114,6 +115,7 @@ struct ZipWriter::State {
     zlib_filefunc64_def io{};
     zipFile archive = nullptr; // open until Finish
     std::time_t time = 0;
+    std::set<std::string> folders; // added by AddFileInFolders
 
     // A failed call: out of memory stays that, anything else is an input/output failure.
     [[noreturn]] void Fail(const std::filesystem::path& target) const {
@@ -177,6 +179,17 @@ void ZipWriter::AddFolder(const std::string& name) {
 
 void ZipWriter::AddFile(const std::string& name, std::string_view bytes, bool compress) {
     state_->Add(name, bytes, kFileMode, compress, target_);
+}
+
+void ZipWriter::AddFileInFolders(const std::string& name, std::string_view bytes, bool compress) {
+    for (std::size_t slash = 0; (slash = name.find('/', slash)) != std::string::npos; ++slash) {
+        std::string folder = name.substr(0, slash + 1);
+        if (!state_->folders.contains(folder)) {
+            AddFolder(folder);
+            state_->folders.insert(std::move(folder));
+        }
+    }
+    AddFile(name, bytes, compress);
 }
 
 std::string ZipWriter::Finish() {

@@ -24,6 +24,9 @@ public:
     void AddFolder(const std::string& name);
     // `compress`: deflate; else the bytes are stored as they are (pictures gain nothing).
     void AddFile(const std::string& name, std::string_view bytes, bool compress);
+    // AddFile after an entry for each folder of `name` not added yet, outermost first, for
+    // unzip programs that want them ("a/b/c.txt" adds "a/" and "a/b/" first).
+    void AddFileInFolders(const std::string& name, std::string_view bytes, bool compress);
 
     // The whole archive. The writer is spent afterwards.
     std::string Finish();

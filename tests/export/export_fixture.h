@@ -64,6 +64,16 @@ protected:
     PageModel Model(int width = 800, int height = 500) {
         return BuildPageModel(settings, style, Compose(width, height));
     }
+
+    // The model with every picture it may have besides the title picture: any composed
+    // picture stands for the 2x one, made-up bytes for the block titles' pictures.
+    PageModel WithEveryPicture() {
+        PageModel m = Model();
+        m.picture2x = m.pictures;
+        m.postsTitleImage = BlockTitleImage{"posts png", "", 40, 30, 131, 53};
+        m.profileTitleImage = BlockTitleImage{"perfil png", "", 500, 30, 120, 53};
+        return m;
+    }
 };
 
 } // namespace pagimar::test

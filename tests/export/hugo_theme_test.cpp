@@ -6,10 +6,10 @@
 #include "export/hugo_theme.h"
 #include "export/toml_string.h"
 #include "export_fixture.h"
+#include "template_actions.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <regex>
 #include <set>
 
 namespace pagimar {
@@ -17,18 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFileBytes;
+using test::TemplateActions;
 using test::WriteFileBytes;
-
-// Every template action of a text, in order.
-std::vector<std::string> Actions(const std::string& text) {
-    static const std::regex action(R"(\{\{[\s\S]*?\}\})");
-    std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), action);
-         it != std::sregex_iterator(); ++it) {
-        found.push_back(it->str());
-    }
-    return found;
-}
 
 bool IsLayout(const std::string& path) {
     return path.rfind("layouts/", 0) == 0;
@@ -46,15 +36,6 @@ const HugoThemeFile& FileOf(const std::vector<HugoThemeFile>& files, const std::
 class HugoTheme : public test::ExportFixture {
 protected:
     fs::path theme = dir / "sites" / "meu-tema";
-
-    // The model with the pictures it may have besides the title picture.
-    PageModel WithEveryPicture() {
-        PageModel m = Model();
-        m.picture2x = m.pictures; // any composed picture stands for the 2x one here
-        m.postsTitleImage = BlockTitleImage{"posts png", "", 40, 30, 131, 53};
-        m.profileTitleImage = BlockTitleImage{"perfil png", "", 500, 30, 120, 53};
-        return m;
-    }
 };
 
 TEST_F(HugoTheme, WritesThePicturesFirstThenTheThemeAndItsExampleSite) {
@@ -213,7 +194,7 @@ TEST_F(HugoTheme, HostileTextsStayTexts) {
         for (std::size_t i = 0; i < files.size(); ++i) {
             const HugoThemeFile& file = files[i];
             if (IsLayout(file.path)) {
-                EXPECT_EQ(Actions(file.bytes), Actions(plain[i].bytes))
+                EXPECT_EQ(TemplateActions(file.bytes), TemplateActions(plain[i].bytes))
                     << c.title << " in " << file.path;
                 if (std::string(c.title) != c.escaped) {
                     EXPECT_EQ(file.bytes.find(c.title), std::string::npos) << file.path;

@@ -6,10 +6,10 @@
 //        node axe_check.mjs --url http://127.0.0.1:PORT/PATH OUTPUT_FOLDER   (a page a test serves)
 // Exit 0 clean, 1 violations, 77 when Chromium or a package is not installed.
 import {
+  closeBrowser,
   freshProfile,
   importPackage,
-  kChromium,
-  kChromiumFlags,
+  launchChromium,
   keep,
   parseArguments,
   requireChromium,
@@ -44,13 +44,7 @@ const profile = await freshProfile();
 let browser;
 const results = {};
 try {
-  browser = await puppeteer.launch({
-    executablePath: kChromium,
-    headless: true,
-    args: kChromiumFlags,
-    userDataDir: profile.folder,
-    timeout: 60_000,
-  });
+  browser = await launchChromium(puppeteer, profile);
   for (const viewport of kWidths) {
     const page = await browser.newPage();
     await page.setViewport(viewport);
@@ -62,14 +56,8 @@ try {
     await page.close();
   }
 } finally {
-  const process_ = browser?.process();
-  await browser?.close().catch(() => {});
-  // Stopped by its process id, also when closing over the protocol failed.
-  if (process_ && process_.exitCode === null) {
-    process_.kill('SIGKILL');
-  }
+  await closeBrowser(browser, profile);
   await server?.close();
-  await profile.remove();
 }
 
 let failed = false;

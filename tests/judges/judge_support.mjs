@@ -67,6 +67,29 @@ export async function freshProfile() {
   return { folder, remove: () => rm(folder, { recursive: true, force: true }) };
 }
 
+// Debian's Chromium through puppeteer (the package, from importPackage), with the judges' flags
+// and a profile of its own (freshProfile).
+export function launchChromium(puppeteer, profile) {
+  return puppeteer.launch({
+    executablePath: kChromium,
+    headless: true,
+    args: kChromiumFlags,
+    userDataDir: profile.folder,
+    timeout: 60_000,
+  });
+}
+
+// Closes a browser that puppeteer launched and deletes its profile (freshProfile). The browser
+// is stopped by its process id when closing it over the protocol failed.
+export async function closeBrowser(browser, profile) {
+  const process_ = browser?.process();
+  await browser?.close().catch(() => {});
+  if (process_ && process_.exitCode === null) {
+    process_.kill('SIGKILL');
+  }
+  await profile.remove();
+}
+
 // Writes the judge's whole output into OUTPUT_FOLDER, for a failed run.
 export async function keep(out, files) {
   await mkdir(out, { recursive: true });
