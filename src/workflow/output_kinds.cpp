@@ -1,6 +1,7 @@
 #include "workflow/output_kinds.h"
 
 #include "export/blogger_theme.h"
+#include "export/ghost_theme.h"
 #include "export/hugo_theme.h"
 #include "export/site_export.h"
 #include "export/wordpress_theme.h"
@@ -34,6 +35,12 @@ std::vector<std::filesystem::path> WriteHugo(const PageModel& model,
     return ExportHugoTheme(model, target);
 }
 
+std::vector<std::filesystem::path> WriteGhost(const PageModel& model,
+                                              const std::filesystem::path& target) {
+    ExportGhostTheme(model, target);
+    return {target};
+}
+
 const std::array kKinds = {
     OutputKind{ExportKind::kSite, "site", "Página HTML moderna...", "ExportarSite", true,
                "Pasta da página HTML moderna", "", "", "", "a standards page: index.html, images/",
@@ -47,6 +54,9 @@ const std::array kKinds = {
     OutputKind{ExportKind::kHugo, "hugo", "Tema do Hugo...", "ExportarHugo", true,
                "Pasta do tema do Hugo", "", "", "",
                "a Hugo theme named as FOLDER, with an exampleSite/", "", WriteHugo},
+    OutputKind{ExportKind::kGhost, "ghost", "Tema do Ghost...", "ExportarGhost", false,
+               "Tema do Ghost", "Tema do Ghost (*.zip)", "tema-ghost.zip", "zip",
+               "a Ghost theme, one .zip to upload", "", WriteGhost},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {

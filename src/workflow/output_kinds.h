@@ -11,7 +11,7 @@
 namespace pagimar {
 
 // The modern exports.
-enum class ExportKind { kSite, kBlogger, kWordPress, kHugo };
+enum class ExportKind { kSite, kBlogger, kWordPress, kHugo, kGhost };
 
 // One kind of output for a service of today: everything the window, the command line and their
 // documents say of it, and its writer. Adding a kind is its writer's files and one row here.
@@ -36,7 +36,7 @@ std::span<const OutputKind> OutputKinds();
 const OutputKind& OutputKindOf(ExportKind kind);
 // By its command-line name, in any letter case; null when there is none.
 const OutputKind* FindOutputKind(std::string_view name);
-// "site, blogger, wordpress or hugo".
+// "site, blogger, wordpress, hugo or ghost".
 std::string OutputKindNames();
 // The lines of --help that list the kinds, one per kind, each ending with a line feed.
 std::string OutputKindHelp();

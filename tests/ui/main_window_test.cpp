@@ -231,8 +231,8 @@ void MainWindowTest::menuItems() {
         exports << (item->isSeparator() ? QString("-") : item->text());
     }
     QCOMPARE(exports, (QStringList{"Página HTML moderna...", "Tema do Blogger (XML)...",
-                                   "Tema do WordPress...", "Tema do Hugo...", "-",
-                                   "Dados de publicação..."}));
+                                   "Tema do WordPress...", "Tema do Hugo...", "Tema do Ghost...",
+                                   "-", "Dados de publicação..."}));
     const QList<QAction*> ajuda = menus.last()->menu()->actions();
     QCOMPARE(ajuda.size(), 2);
     QCOMPARE(ajuda[0]->text(), QString("Sobre"));
