@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Exports the standards site of one of the designs the judges look at, with pagimar-cli, into
-# FOLDER/site (the layout picture and the CLI's output stay in FOLDER):
+# FOLDER/site, and its Ghost theme into FOLDER/tema-ghost.zip (the layout picture and the CLI's
+# output stay in FOLDER):
 #   default  the default design on an 800x500 layout picture
 #   dark     light text on dark blocks over the same picture
 #   photo    a busy 1600x1200 photo-like picture (ImageMagick's plasma, seeded so every run
 #            draws the same), with hostile texts: markup, quotes, an ampersand and emoji
+#   hostile  the default picture with texts that hold markup, quotes, template braces and
+#            emoji in every text the themes carry (title, block titles, description, author)
 #
 # Usage: export_design.sh PAGIMAR_CLI DESIGN FOLDER
 # Exit 0 written, 1 the export failed, 2 a bad command line.
@@ -35,13 +38,21 @@ case "$design" in
       --set PostsName='Posts <b>"já"</b> 🚀' --set PerfilName="Perfil & 'eu' <i>😀</i>"
       --set comfundo=1)
     ;;
+  hostile)
+    cp "$here/../wordpress/layout.jpg" "$picture"
+    settings=(--set titulopag='Meu <script>alert("x")</script> {{ @site.title }} '\''blog'\'' 🎉'
+      --set PostsName='Posts {{#if @custom}} <b>"já"</b>' --set PerfilName="Perfil }} & 'eu'"
+      --set Description='Sobre <b>mim</b> & "{{ghost_head}}" {{!-- x --}}'
+      --set Author='Zé <i>"Z"</i> }}{{' --set AuthorUri='https://ze.example.com/?a=1&b=2')
+    ;;
   *)
-    echo "unknown design: $design (default, dark or photo)" >&2
+    echo "unknown design: $design (default, dark, photo or hostile)" >&2
     exit 2
     ;;
 esac
 
-if ! "$cli" "${settings[@]}" --export site="$folder/site" "$picture" >"$folder/cli.log" 2>&1; then
+if ! "$cli" "${settings[@]}" --export site="$folder/site" --export ghost="$folder/tema-ghost.zip" \
+  "$picture" >"$folder/cli.log" 2>&1; then
   echo "pagimar-cli could not export the $design design:" >&2
   cat "$folder/cli.log" >&2
   exit 1
