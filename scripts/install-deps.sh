@@ -19,13 +19,16 @@ packages=(
   xdg-utils qt6-translations-l10n qt6-image-formats-plugins
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
   nodejs npm default-jre-headless
+  # node-gyp's tools and Node.js's headers: the opt-in Ghost test builds Ghost's sqlite3
+  make python3 libnode-dev
 )
 
-# Found on the machine in another form: a Node.js build that carries its own npm (and
-# conflicts with Debian's npm package), a Java runtime of another package.
+# Found on the machine in another form: a Node.js build that carries its own npm and headers
+# (and conflicts with Debian's npm and libnode-dev packages), a Java runtime of another package.
 provided() {
   case "$1" in
     npm) command -v npm >/dev/null ;;
+    libnode-dev) [ -f /usr/include/node/node.h ] ;;
     default-jre-headless) command -v java >/dev/null ;;
     *) return 1 ;;
   esac
