@@ -8,7 +8,9 @@ namespace pagimar {
 
 namespace {
 
-// Braces as references, in HTML that is already escaped.
+// Braces and backslashes as references, in HTML that is already escaped: Handlebars reads a
+// "{{" right after a backslash as text, so a text ending in one would swallow the action that
+// follows it.
 std::string WithoutBraces(std::string_view html) {
     std::string text;
     text.reserve(html.size());
@@ -17,6 +19,8 @@ std::string WithoutBraces(std::string_view html) {
             text += "&#123;";
         } else if (c == '}') {
             text += "&#125;";
+        } else if (c == '\\') {
+            text += "&#92;";
         } else {
             text += c;
         }

@@ -10,10 +10,12 @@ namespace pagimar {
 
 // The design's texts and blocks in the templates of a theme whose template language opens its
 // actions with "{{" (Hugo's Go templates, Ghost's Handlebars). Texts go in as HTML whose braces
-// are character references, so that no text of the person's can open an action there.
+// and backslashes are character references, so that no text of the person's can open an
+// action there, nor escape the one that follows it (Handlebars' "\{{").
 
-// Text for the templates' HTML, in an element or an attribute value: EscapeMarkup's, with "{"
-// and "}" as references too. "{{ x }}" gives "&#123;&#123; x &#125;&#125;".
+// Text for the templates' HTML, in an element or an attribute value: EscapeMarkup's, with "{",
+// "}" and "\" as references too. "{{ x }}" gives "&#123;&#123; x &#125;&#125;", "a\" gives
+// "a&#92;".
 std::string TemplateText(std::string_view text);
 
 // Template code for the address of a picture of the theme, by its name ("titulo-posts.png").

@@ -217,7 +217,9 @@ TEST_F(GhostTheme, HostileTextsStayTexts) {
          "&#123;&#123;&#123;body&#125;&#125;&#125; &#123;&#123;!-- x --&#125;&#125; "
          "&#123;&#123;&gt; perfil&#125;&#125;"},
         {"<script>alert('x')</script>", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
-        {"\"aspas\" & \\{{", "&quot;aspas&quot; &amp; \\&#123;&#123;"},
+        {"\"aspas\" & \\{{", "&quot;aspas&quot; &amp; &#92;&#123;&#123;"},
+        // Handlebars reads "\{{" as text: a text ending in a backslash kept {{/if}} from closing.
+        {"Meu blog \\", "Meu blog &#92;"},
         {"Festa 🎉 fim", "Festa 🎉 fim"},
     };
     for (const auto& c : cases) {

@@ -180,7 +180,7 @@ TEST_F(HugoTheme, HostileTextsStayTexts) {
         {"{{ .Site.Title }} }}", "&#123;&#123; .Site.Title &#125;&#125; &#125;&#125;"},
         {"<script>alert('x')</script>", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
         {"\"aspas\" & {{", "&quot;aspas&quot; &amp; &#123;&#123;"},
-        {"Festa 🎉 \\ fim", "Festa 🎉 \\ fim"},
+        {"Festa 🎉 \\ fim", "Festa 🎉 &#92; fim"},
     };
     for (const auto& c : cases) {
         settings.titulopag = c.title;
