@@ -10,7 +10,9 @@
 #include "../export/read_zip.h"
 #include "design/design_file.h"
 #include "export/blogger_theme.h"
+#include "export/ghost_theme.h"
 #include "export/hugo_theme.h"
+#include "export/plain_text.h"
 #include "export/site_export.h"
 #include "export/wordpress_slug.h"
 #include "export/wordpress_style_sheet.h"
@@ -359,6 +361,27 @@ void ExpectStyleHeader(const std::string& css, const std::string& plainCss, cons
     }
 }
 
+// The zip of a theme: every entry under its one folder, no way out of it, and every text file
+// as the theme's text files say.
+void ExpectZip(const fs::path& zip, const std::string& folder,
+               const std::map<std::string, std::string>& files,
+               const std::set<std::string>& changing = {}) {
+    const auto entries = ReadZip(zip);
+    for (const auto& [name, bytes] : entries) {
+        EXPECT_TRUE(name.starts_with(folder + "/")) << name;
+        EXPECT_EQ(name.find(".."), std::string::npos) << name;
+        EXPECT_EQ(name.find('\\'), std::string::npos) << name;
+        EXPECT_EQ(name.find("//"), std::string::npos) << name;
+        EXPECT_FALSE(name.starts_with("/")) << name;
+    }
+    for (const auto& [path, bytes] : files) {
+        ASSERT_TRUE(entries.contains(folder + "/" + path)) << path;
+        if (!changing.contains(path)) {
+            EXPECT_EQ(entries.at(folder + "/" + path), bytes) << path;
+        }
+    }
+}
+
 TEST(HostileTexts, TheWordPressThemeKeepsTextsOutOfCodeBlocksAndJson) {
     ForEachDesign([](int index, const HostileCase& c, const HostileCase& plain) {
         const PageModel model = ModelOf(c);
@@ -414,24 +437,11 @@ TEST(HostileTexts, TheWordPressThemeKeepsTextsOutOfCodeBlocksAndJson) {
             }
         }
 
-        // The zip itself: every entry under the one folder, no way out of it.
+        // The zip itself (its theme.json has the picture's own colours in its palette).
         if (index % kZipEvery == 0) {
             TempDir dir;
             ExportWordPressTheme(model, dir / "tema.zip");
-            const auto entries = ReadZip(dir / "tema.zip");
-            for (const auto& [name, bytes] : entries) {
-                EXPECT_TRUE(name.starts_with(folder + "/")) << name;
-                EXPECT_EQ(name.find(".."), std::string::npos) << name;
-                EXPECT_EQ(name.find('\\'), std::string::npos) << name;
-                EXPECT_EQ(name.find("//"), std::string::npos) << name;
-                EXPECT_FALSE(name.starts_with("/")) << name;
-            }
-            for (const auto& [path, bytes] : files) {
-                ASSERT_TRUE(entries.contains(folder + "/" + path)) << path;
-                if (path != "theme.json") { // its palette has the picture's own colours
-                    EXPECT_EQ(entries.at(folder + "/" + path), bytes) << path;
-                }
-            }
+            ExpectZip(dir / "tema.zip", folder, files, {"theme.json"});
         }
     });
 }
@@ -478,8 +488,9 @@ TEST(HostileTexts, TheHugoThemeKeepsTextsOutOfTemplateActions) {
             const std::string& plainBytes = plainFiles[i].bytes;
             ASSERT_EQ(path, plainFiles[i].path);
             if (path.starts_with("layouts/")) {
-                const TemplateActions actions = ReadTemplateActions(bytes);
-                const TemplateActions plainActions = ReadTemplateActions(plainBytes);
+                const TemplateActions actions = ReadTemplateActions(bytes, TemplateLanguage::kGo);
+                const TemplateActions plainActions =
+                    ReadTemplateActions(plainBytes, TemplateLanguage::kGo);
                 EXPECT_EQ(actions.errors, std::vector<std::string>{}) << path;
                 EXPECT_EQ(actions.actions, plainActions.actions) << path;
                 const ParsedMarkup html = ParseHtml5(actions.rest);
@@ -528,6 +539,119 @@ TEST(HostileTexts, TheHugoThemeKeepsTextsOutOfTemplateActions) {
         }
         ExpectBlockTitlePictures(ParseHtml5(layouts).root, model, e);
     });
+}
+
+std::map<std::string, std::string> GhostFiles(const PageModel& model) {
+    std::map<std::string, std::string> files;
+    for (ThemeFile& file : GhostThemeTextFiles(model)) {
+        files[file.path] = std::move(file.bytes);
+    }
+    return files;
+}
+
+TEST(HostileTexts, TheGhostThemeKeepsTextsOutOfHandlebars) {
+    ForEachDesign([](int index, const HostileCase& c, const HostileCase& plain) {
+        const PageModel model = ModelOf(c);
+        const std::string name = GhostThemeName(model);
+        EXPECT_TRUE(std::regex_match(name, std::regex("[a-z0-9]+(-[a-z0-9]+)*"))) << name;
+        const auto files = GhostFiles(model);
+        const auto plainFiles = GhostFiles(ModelOf(plain));
+        ASSERT_EQ(files.size(), plainFiles.size());
+        const Expected e = ExpectedOf(c.design);
+        std::string templates;
+        for (const auto& [path, bytes] : files) {
+            ASSERT_TRUE(plainFiles.contains(path)) << path;
+            const std::string& plainBytes = plainFiles.at(path);
+            if (path.ends_with(".hbs")) {
+                const TemplateActions actions =
+                    ReadTemplateActions(bytes, TemplateLanguage::kHandlebars);
+                const TemplateActions plainActions =
+                    ReadTemplateActions(plainBytes, TemplateLanguage::kHandlebars);
+                EXPECT_EQ(actions.errors, std::vector<std::string>{}) << path;
+                EXPECT_EQ(actions.actions, plainActions.actions) << path;
+                const ParsedMarkup html = ParseHtml5(actions.rest);
+                EXPECT_EQ(Skeleton(html.root, PagePersonal),
+                          Skeleton(ParseHtml5(plainActions.rest).root, PagePersonal))
+                    << path;
+                templates += actions.rest;
+                if (path == "partials/titulo.hbs") {
+                    if (const MarkupNode* img = One(html.root, Element("img"), path)) {
+                        EXPECT_EQ(img->Attribute("alt"), e.pageName);
+                    }
+                } else if (path == "default.hbs") {
+                    ExpectLandmark(html.root, "main", e.posts);
+                } else if (path == "partials/perfil.hbs") {
+                    ExpectLandmark(html.root, "aside", e.profile);
+                    const auto lines = FindElements(html.root, Element("p", "perfil"));
+                    ASSERT_EQ(lines.size(), 2u);
+                    EXPECT_EQ(lines[0]->TextContent(), e.description);
+                    EXPECT_EQ(lines[1]->TextContent(), e.author);
+                    if (!c.design.publishing.AuthorUri.empty()) {
+                        if (const MarkupNode* a = One(*lines[1], Element("a"), "author")) {
+                            EXPECT_EQ(a->Attribute("href"), c.design.publishing.AuthorUri);
+                        }
+                    }
+                }
+            } else if (path == "package.json") {
+                nlohmann::json json;
+                ASSERT_NO_THROW(json = nlohmann::json::parse(bytes)) << bytes;
+                nlohmann::json plainJson = nlohmann::json::parse(plainBytes);
+                EXPECT_EQ(json["name"], name);
+                const std::string title = PlainTextLine(e.title);
+                EXPECT_NE(json["description"].get<std::string>().find(title), std::string::npos);
+                if (!c.design.publishing.AuthorUri.empty()) {
+                    EXPECT_EQ(json["author"]["url"], c.design.publishing.AuthorUri);
+                }
+                for (const char* key : {"name", "description", "author"}) {
+                    json.erase(key);
+                    plainJson.erase(key);
+                }
+                EXPECT_EQ(json, plainJson);
+            } else {
+                // The style sheet holds none of the person's texts.
+                EXPECT_EQ(bytes, plainBytes) << path;
+            }
+        }
+        ExpectBlockTitlePictures(ParseHtml5(templates).root, model, e);
+
+        if (index % kZipEvery == 0) {
+            TempDir dir;
+            ExportGhostTheme(model, dir / "tema.zip");
+            ExpectZip(dir / "tema.zip", name, files);
+        }
+    });
+}
+
+// Handlebars reads "\{{" as text: a text that ends in a backslash, right before an action of
+// the template, must not swallow that action (it left Ghost's {{#if}} open).
+TEST(HostileTexts, ABackslashBeforeATemplateActionStaysText) {
+    for (const std::string text : {"Meu blog \\", "\\", "a\\\\", "\\{{x}}", "\\\\\\"}) {
+        HostileCase c;
+        c.design.settings.titulopag = text;
+        c.design.settings.PostsName = text;
+        c.design.settings.PerfilName = text;
+        c.design.publishing.Description = text;
+        c.design.publishing.Author = text;
+        c.postsTitleImage = true;
+        c.profileTitleImage = true;
+        const auto files = GhostFiles(ModelOf(c));
+        const auto plainFiles = GhostFiles(ModelOf(Plain(c)));
+        for (const auto& [path, bytes] : files) {
+            if (path.ends_with(".hbs")) {
+                EXPECT_EQ(
+                    ReadTemplateActions(bytes, TemplateLanguage::kHandlebars).actions,
+                    ReadTemplateActions(plainFiles.at(path), TemplateLanguage::kHandlebars).actions)
+                    << path << " with " << text;
+            }
+        }
+        const auto perfil = ParseHtml5(
+            ReadTemplateActions(files.at("partials/perfil.hbs"), TemplateLanguage::kHandlebars)
+                .rest);
+        const auto lines = FindElements(perfil.root, Element("p", "perfil"));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0]->TextContent(), text);
+        EXPECT_EQ(lines[1]->TextContent(), text);
+    }
 }
 
 TEST(HostileTexts, TheDesignFileReadsBackEqual) {

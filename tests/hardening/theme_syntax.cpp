@@ -1,5 +1,6 @@
 #include "theme_syntax.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -194,26 +195,36 @@ PhpRegions ReadPhp(std::string_view php) {
     return regions;
 }
 
-TemplateActions ReadTemplateActions(std::string_view text) {
+TemplateActions ReadTemplateActions(std::string_view text, TemplateLanguage language) {
     TemplateActions read;
     std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t open = text.find("{{", at);
-        read.rest +=
-            text.substr(at, open == std::string_view::npos ? std::string_view::npos : open - at);
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t open = text.find("{{", from);
         if (open == std::string_view::npos) {
             break;
         }
+        std::size_t backslashes = 0;
+        while (open - backslashes > at && text[open - backslashes - 1] == '\\') {
+            ++backslashes;
+        }
+        if (language == TemplateLanguage::kHandlebars && backslashes == 1) {
+            from = open + 2; // an escaped "{{": text, as the text after it
+            continue;
+        }
+        read.rest += text.substr(at, open - at);
         const std::size_t close = text.find("}}", open + 2);
         if (close == std::string_view::npos) {
             read.errors.push_back("an action left open: " + std::string(text.substr(open, 40)));
+            at = text.size();
             break;
         }
         // "}}}" closes a triple-stash of Handlebars.
         const std::size_t end = text.compare(close, 3, "}}}") == 0 ? close + 3 : close + 2;
         read.actions.emplace_back(text.substr(open, end - open));
-        at = end;
+        at = from = end;
     }
+    read.rest += text.substr(std::min(at, text.size()));
     return read;
 }
 

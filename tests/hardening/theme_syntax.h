@@ -40,12 +40,16 @@ struct PhpRegions {
 PhpRegions ReadPhp(std::string_view php);
 
 // The "{{ ... }}" actions of a template, in order, and the template with them taken out.
+// Handlebars reads a "{{" after one backslash as text (and after two as one backslash and an
+// action); Go templates know no such escape.
+enum class TemplateLanguage { kGo, kHandlebars };
 struct TemplateActions {
     std::vector<std::string> actions;
     std::string rest;
     std::vector<std::string> errors; // an action left open
 };
-TemplateActions ReadTemplateActions(std::string_view text);
+TemplateActions ReadTemplateActions(std::string_view text,
+                                    TemplateLanguage language = TemplateLanguage::kGo);
 
 // A TOML line `key = "basic string"` (a comment may follow): the key and the decoded string;
 // nothing when the line is no such line or the string is not valid TOML.
