@@ -223,7 +223,7 @@ centro\"><a href=\"$url/\" aria-current=\"page\">Home</a><br><a href=\"$url/abou
       # would show the site's title, or nothing, in its place.
       has "the title picture" 'alt="Meu &lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &#123;&#123; @site.title &#125;&#125; &#39;blog&#39; 🎉"' "$(cat "$front")"
       has "the posts block" 'aria-label="Posts &#123;&#123;#if @custom&#125;&#125; &lt;b&gt;&quot;já&quot;&lt;/b&gt;"' "$(cat "$front")"
-      has "the profile block" '<p class="perfil centro">Sobre &lt;b&gt;mim&lt;/b&gt; &amp; &quot;&#123;&#123;ghost_head&#125;&#125;&quot; &#123;&#123;!-- x --&#125;&#125;</p>' "$profile"
+      has "the profile block" '<p class="perfil centro">Sobre &lt;b&gt;mim&lt;/b&gt; &amp; &quot;&#123;&#123;ghost_head&#125;&#125;&quot; &#123;&#123;!-- x --&#125;&#125; &#92;</p>' "$profile"
       has "the profile block" '<a href="https://ze.example.com/?a=1&amp;b=2" rel="author">Zé &lt;i&gt;&quot;Z&quot;&lt;/i&gt; &#125;&#125;&#123;&#123;</a>' "$profile"
       for raw in '<script>alert' '<b>' '<i>"Z"'; do
         [[ $(cat "$front") != *"$raw"* ]] || fail "the front page holds the person's $raw as it is"

@@ -6,8 +6,9 @@
 #   dark     light text on dark blocks over the same picture
 #   photo    a busy 1600x1200 photo-like picture (ImageMagick's plasma, seeded so every run
 #            draws the same), with hostile texts: markup, quotes, an ampersand and emoji
-#   hostile  the default picture with texts that hold markup, quotes, template braces and
-#            emoji in every text the themes carry (title, block titles, description, author)
+#   hostile  the default picture with texts that hold markup, quotes, template braces, a
+#            closing backslash and emoji in every text the themes carry (title, block titles,
+#            description, author)
 #
 # Usage: export_design.sh PAGIMAR_CLI DESIGN FOLDER
 # Exit 0 written, 1 the export failed, 2 a bad command line.
@@ -42,7 +43,7 @@ case "$design" in
     cp "$here/../wordpress/layout.jpg" "$picture"
     settings=(--set titulopag='Meu <script>alert("x")</script> {{ @site.title }} '\''blog'\'' 🎉'
       --set PostsName='Posts {{#if @custom}} <b>"já"</b>' --set PerfilName="Perfil }} & 'eu'"
-      --set Description='Sobre <b>mim</b> & "{{ghost_head}}" {{!-- x --}}'
+      --set Description='Sobre <b>mim</b> & "{{ghost_head}}" {{!-- x --}} \'
       --set Author='Zé <i>"Z"</i> }}{{' --set AuthorUri='https://ze.example.com/?a=1&b=2')
     ;;
   *)
