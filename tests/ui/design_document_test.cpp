@@ -223,10 +223,12 @@ void DesignDocumentTest::recoveryCopyIsWrittenAndOfferedAtTheNextStart() {
     QTRY_VERIFY(window_->statusBar()->findChild<QPushButton*>("OfertaRecuperar") == nullptr);
 }
 
-// "Dados de publicação": an address that is none keeps OK off and says why; the texts taken are
-// one undo step named by the dialog, and a design file keeps them.
+// "Dados de publicação": an address that is none, or a text longer than a design takes, keeps
+// OK off and says why; the texts taken are one undo step named by the dialog, and a design file
+// keeps them.
 void DesignDocumentTest::publishingTextsAreOneStepAndKept() {
     bool refusedBadAddress = false;
+    bool refusedLongText = false;
     ModalAnswerer answer([&](QWidget* modal) {
         auto* dialog = qobject_cast<QDialog*>(modal);
         QVERIFY(dialog != nullptr);
@@ -237,6 +239,12 @@ void DesignDocumentTest::publishingTextsAreOneStepAndKept() {
         refusedBadAddress =
             !ok->isEnabled() && dialog->findChild<QLabel*>("ProblemaPublicacao")->isVisible();
         address->setText("https://fotos.example/blog");
+        auto* description = dialog->findChild<QLineEdit*>("Description");
+        description->setText(QString(501, QChar(u'é')));
+        refusedLongText = !ok->isEnabled() && dialog->findChild<QLabel*>("ProblemaPublicacao")
+                                                  ->text()
+                                                  .contains(QString::fromUtf8("501 caracteres"));
+        description->clear();
         dialog->findChild<QLineEdit*>("Author")->setText("Ana");
         QVERIFY(ok->isEnabled());
         QTest::mouseClick(ok, Qt::LeftButton);
@@ -244,6 +252,7 @@ void DesignDocumentTest::publishingTextsAreOneStepAndKept() {
     window_->findChild<QAction*>("DadosPublicacao")->trigger();
     QVERIFY(answer.answered());
     QVERIFY(refusedBadAddress);
+    QVERIFY(refusedLongText);
     const pagimar::PublishingTexts& taken = window_->program().CurrentDesign().publishing;
     QCOMPARE(taken.PictureAddress, std::string("https://fotos.example/blog"));
     QCOMPARE(taken.Author, std::string("Ana"));
