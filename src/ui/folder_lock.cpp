@@ -44,6 +44,9 @@ FolderLocks::~FolderLocks() = default;
 
 std::filesystem::path FolderLocks::LockFolder() {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (data.isEmpty()) {
+        return {}; // no home to keep them in
+    }
     return std::filesystem::path(data.toStdString()) / "pastas-em-uso";
 }
 
@@ -55,6 +58,9 @@ void FolderLocks::Claim(const std::filesystem::path& folder) {
     const std::filesystem::path key = CanonicalFolder(folder);
     if (held_.count(key) != 0) {
         return;
+    }
+    if (LockFolder().empty()) {
+        return; // nowhere to keep a lock: the write goes on unguarded
     }
     const std::filesystem::path file = LockFileFor(key);
     std::error_code ec;

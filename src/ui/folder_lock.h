@@ -20,7 +20,7 @@ public:
     FolderLocks(const FolderLocks&) = delete;
     FolderLocks& operator=(const FolderLocks&) = delete;
 
-    // Where the locks are kept.
+    // Where the locks are kept; empty when the program has no data folder.
     static std::filesystem::path LockFolder();
     // The lock file that stands for `folder` (any spelling of it: a link, "..", a trailing
     // separator).
