@@ -76,8 +76,12 @@ awk '
   }
   $1 == "pagimar" { a[++na] = $2 } $1 == "bare" { b[++nb] = $2 }
   END {
-    printf "start-up (ms): pagimar"; for (i = 1; i <= na; i++) printf " %d", a[i]
-    printf "; bare view"; for (i = 1; i <= nb; i++) printf " %d", b[i]; printf "\n"
+    # The launches one by one on stderr: the figures stay the last two lines of stdout.
+    printf "start-up (ms): pagimar" > "/dev/stderr"
+    for (i = 1; i <= na; i++) printf " %d", a[i] > "/dev/stderr"
+    printf "; bare view" > "/dev/stderr"
+    for (i = 1; i <= nb; i++) printf " %d", b[i] > "/dev/stderr"
+    printf "\n" > "/dev/stderr"
     pa = p50(a, na); pb = p50(b, nb)
     printf "start-up: pagimar %d ms, bare view %d ms, ratio %.2f\n", pa, pb, pa / pb
   }' "$work/starts.txt"
