@@ -1,0 +1,97 @@
+#include "soak_memory.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QTest>
+#include <algorithm>
+#include <malloc.h>
+#include <map>
+#include <vector>
+
+namespace pagimar::soak {
+
+namespace {
+
+// A "Key:   N kB" line of a /proc file, in kB; -1 when it cannot be read.
+long ProcKb(const QString& file, const char* key) {
+    QFile proc(file);
+    if (!proc.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : proc.readAll().split('\n')) {
+        if (line.startsWith(prefix)) {
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
+
+// The program's process and every process under it (the web engine's).
+std::vector<qint64> ProcessTree() {
+    std::map<qint64, std::vector<qint64>> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1) {
+            children[rest[1].toLongLong()].push_back(pid);
+        }
+    }
+    std::vector<qint64> tree{QCoreApplication::applicationPid()};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        for (qint64 child : children[tree[i]]) {
+            tree.push_back(child);
+        }
+    }
+    return tree;
+}
+
+} // namespace
+
+Memory MeasureMemory() {
+    Memory memory;
+    const struct mallinfo2 heap = mallinfo2();
+    memory.heapKb = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+    memory.rssKb = ProcKb(QStringLiteral("/proc/self/status"), "VmRSS");
+    memory.anonKb = ProcKb(QStringLiteral("/proc/self/status"), "RssAnon");
+    long total = 0;
+    for (qint64 pid : ProcessTree()) {
+        const long pss = ProcKb(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss");
+        if (pss < 0) {
+            return memory; // a process that cannot be read leaves the sum unknown
+        }
+        total += pss;
+        ++memory.processes;
+    }
+    memory.treePssKb = total;
+    return memory;
+}
+
+Memory LeastMemory() {
+    Memory least = MeasureMemory();
+    for (int i = 0; i < 4; ++i) {
+        QTest::qWait(1000);
+        const Memory now = MeasureMemory();
+        least.heapKb = std::min(least.heapKb, now.heapKb);
+        least.rssKb = std::min(least.rssKb, now.rssKb);
+        least.anonKb = std::min(least.anonKb, now.anonKb);
+        if (now.treePssKb >= 0 && (least.treePssKb < 0 || now.treePssKb < least.treePssKb)) {
+            least.treePssKb = now.treePssKb;
+            least.processes = now.processes;
+        }
+    }
+    return least;
+}
+
+} // namespace pagimar::soak

@@ -1,0 +1,21 @@
+#pragma once
+
+// The memory of the window's process and of the web engine's processes under it.
+
+namespace pagimar::soak {
+
+struct Memory {
+    long heapKb = -1;    // what the window's process holds from malloc now (mallinfo2)
+    long rssKb = -1;     // the window's process alone
+    long anonKb = -1;    // of that, what no file backs (the code of libraries is file backed)
+    long treePssKb = -1; // the window's process and the web engine's, shared pages split
+    int processes = 0;
+};
+
+// The memory now.
+Memory MeasureMemory();
+// The least of five looks a second apart, field by field: the web engine gives back what its
+// pages no longer use when it gets round to it, and a look in between would count it.
+Memory LeastMemory();
+
+} // namespace pagimar::soak

@@ -1,0 +1,122 @@
+#pragma once
+
+// One soak of the real window: the operations, the waits for a quiet moment, the checks.
+#include "soak_pilot.h"
+#include "ui/design_form.h"
+#include "ui/live_preview.h"
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <random>
+#include <span>
+#include <vector>
+
+namespace pagimar::soak {
+
+struct Options {
+    quint64 seed = 0;
+    int operations = 2000;
+    int first = 200; // the operations before the first look at the memory
+    QString cli;     // pagimar-cli, which writes the files the window's are held to
+    QString folder;  // where the pictures are made and every file goes
+};
+
+// What one operation does, as a person would.
+enum class Step {
+    kNumber,  // types into a number field, or steps it with its arrows
+    kText,    // types a text, or takes a few letters back
+    kCheck,   // clicks a check box
+    kChoice,  // steps a choice box with its keys
+    kPicker,  // a colour or the title's font through its dialog
+    kDrag,    // drags a block or the title in the view
+    kUndo,    // "Desfazer"
+    kRedo,    // "Refazer"
+    kMode,    // "Página clássica" or "Página moderna"
+    kWidth,   // "Computador" or "Celular"
+    kPicture, // another picture through the open-picture dialog
+    kPreview, // "Pré-Visualizar"
+};
+
+struct StepKind {
+    Step step;
+    const char* name;
+    int weight; // how often, against the others
+};
+
+// Every kind of operation with its weight.
+std::span<const StepKind> Steps();
+
+class Soak {
+public:
+    Soak(const Options& options, TZuzodored& window)
+        : options_(options), window_(window), random_(options.seed), pilot_(random_, window) {}
+
+    // The whole run; 0 when every check passed.
+    int Run();
+
+private:
+    int Pick(int below) { return static_cast<int>(random_() % static_cast<quint64>(below)); }
+    bool Chance(int percent) { return Pick(100) < percent; }
+    LivePreview& Live() { return *window_.livePreview(); }
+    // Nothing runs, waits or loads, and a moment later still nothing has been shown.
+    bool Quiet(int timeoutMs = 120000);
+    // Quiet, with the files unchanged over a moment too.
+    bool Settled();
+    // The same state for every look at the memory and the files.
+    bool Normalise();
+    void ShowPage(int page) { window_.form()->setCurrentIndex(page); }
+    template <typename T> std::vector<T*> Controls() {
+        const QList<T*> found = window_.form()->findChildren<T*>();
+        return std::vector<T*>(found.begin(), found.end());
+    }
+    QAction* Action(const char* name) {
+        return window_.findChild<QAction*>(QString::fromLatin1(name));
+    }
+    // The page of the form a control is on.
+    int PageOf(const QWidget* control) const;
+    // Which of the soak's pictures the window has now (an undo may have brought back another).
+    int CurrentPicture() const {
+        return static_cast<int>(
+            pictures_.indexOf(QString::fromStdString(window_.program().PictureFile().string())));
+    }
+
+    // ---- the operations (soak_steps.cpp): each true when it did something ----
+    bool MakePictures();
+    bool Do(Step step);
+    bool TypeNumber();
+    bool TypeText();
+    bool ToggleCheck();
+    bool ChangeChoice();
+    bool UsePicker();
+    bool DragBlock();
+    // A block of the page shown to drag (brought into sight) and a spot on it.
+    bool FindDragSpot(const char*& selector, QPoint& from);
+    bool SwitchPicture(int index);
+
+    // ---- the files ----
+    bool RunCli(const QStringList& arguments);
+    bool CompareFiles(const QString& ours, const QString& theirs, const QString& skip, int& same,
+                      int& total);
+    bool CheckClassicFiles(const QString& design);
+    bool CheckModernFiles(const QString& design);
+
+    const Options& options_;
+    TZuzodored& window_;
+    std::mt19937_64 random_;
+    Pilot pilot_;
+    QStringList pictures_;
+    std::map<Step, int> done_;
+    bool loading_ = false; // the view is loading a page
+    int viewEvents_ = 0;   // loads started and ended, pages shown in place
+    int dragsSkipped_ = 0;
+    int crashes_ = 0;
+    QStringList faults_;
+    QStringList notes_;
+};
+
+} // namespace pagimar::soak
