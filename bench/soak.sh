@@ -10,7 +10,8 @@
 #   - the window's last files are byte for byte what pagimar-cli writes for the final design
 #     (the classic preview, and the modern page against the site export).
 # The seed is printed first; SEED=N runs the same choices again.
-# Usage: bench/soak.sh [OPERATIONS]   (environment: SEED, BUILD_DIR, KEEP=1 keeps the work folder)
+# Usage: bench/soak.sh [OPERATIONS]   (environment: SEED, BUILD_DIR, KEEP=1 keeps the work folder
+#                                       of a run that passed too)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,12 +27,9 @@ configure=(-DPAGIMAR_BENCH=ON)
 cmake -S . -B "$build" "${configure[@]}" >/dev/null
 cmake --build "$build" --target soak_driver pagimar-cli -j2 >/dev/null
 
+# The work folder goes when the soak passes; a failed one keeps it, with the final design,
+# the files and the whole stderr, and says where.
 work=$(mktemp -d /tmp/pagimar-soak-XXXXXX)
-if [ "${KEEP:-0}" = 1 ]; then
-  echo "soak: work folder $work"
-else
-  trap 'rm -rf "$work"' EXIT
-fi
 
 echo "soak: seed $seed (SEED=$seed bench/soak.sh $operations runs it again)"
 export QTWEBENGINE_DISABLE_SANDBOX=1
@@ -60,5 +58,10 @@ elif [ "$status" -gt 128 ]; then
   tail -n 20 "$work/stderr" >&2
 elif [ "$status" -ne 0 ]; then
   echo "soak: FAIL, seed $seed" >&2
+fi
+if [ "$status" -eq 0 ] && [ "${KEEP:-0}" != 1 ]; then
+  rm -rf "$work"
+else
+  echo "soak: work folder kept: $work"
 fi
 exit "$status"

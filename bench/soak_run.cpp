@@ -82,6 +82,8 @@ int Soak::PageOf(const QWidget* control) const {
     return 0;
 }
 
+// The same state for every measure: the classic page, as wide as a computer, the first
+// picture, all written.
 bool Soak::Normalise() {
     if (!Quiet()) {
         return false;
@@ -96,11 +98,12 @@ bool Soak::Normalise() {
 
 bool Soak::RunCli(const QStringList& arguments) {
     QProcess cli;
-    cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     cli.start(options_.cli, arguments);
     if (!cli.waitForFinished(120000) || cli.exitStatus() != QProcess::NormalExit ||
         cli.exitCode() != 0) {
-        faults_ << QStringLiteral("pagimar-cli %1 failed").arg(arguments.join(' '));
+        faults_ << QStringLiteral("pagimar-cli %1 failed: %2")
+                       .arg(arguments.join(' '),
+                            QString::fromUtf8(cli.readAllStandardError()).trimmed());
         return false;
     }
     return true;
@@ -228,14 +231,26 @@ int Soak::Run() {
     QElapsedTimer clock;
     clock.start();
     Memory early;
+    bool firstUses = true;
     for (int i = 1; i <= options_.operations && crashes_ == 0; ++i) {
+        operation = i;
+        doing = "first use";
+        if (firstUses) {
+            if (const std::optional<Step> step = FirstUse(i - 1)) {
+                ++done_[*step];
+                if (!Quiet()) {
+                    break;
+                }
+                continue;
+            }
+            firstUses = false;
+        }
         int roll = Pick(weights);
         const StepKind* kind = Steps().data();
         while (roll >= kind->weight) {
             roll -= kind->weight;
             ++kind;
         }
-        operation = i;
         doing = kind->name;
         if (Do(kind->step)) {
             ++done_[kind->step];

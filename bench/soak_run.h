@@ -12,9 +12,13 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <random>
 #include <span>
 #include <vector>
+
+class QComboBox;
+class QLineEdit;
 
 namespace pagimar::soak {
 
@@ -87,12 +91,19 @@ private:
 
     // ---- the operations (soak_steps.cpp): each true when it did something ----
     bool MakePictures();
+    // The first operations use every control and dialog once, so that what a first use costs
+    // (the list of fonts, a dialog, the modern page's code, a face for another script) is in
+    // both looks at the memory. Does the `index`-th and says its kind; nothing past the last.
+    std::optional<Step> FirstUse(int index);
     bool Do(Step step);
     bool TypeNumber();
     bool TypeText();
+    void Type(QLineEdit& text, const QString& words);
     bool ToggleCheck();
     bool ChangeChoice();
+    bool ChangeChoice(QComboBox& box);
     bool UsePicker();
+    bool UsePicker(const char* name);
     bool DragBlock();
     // A block of the page shown to drag (brought into sight) and a spot on it.
     bool FindDragSpot(const char*& selector, QPoint& from);

@@ -43,6 +43,10 @@ const char* const kWords[] = {"Meu",    "Blog",      "Diário",   "Café",   "A�
                               "Viagem", "Fotos",     "🌵",        "日記",   "Música",
                               "e",      "da",        "&",        "<b>",    "\"aspas\""};
 
+// The buttons that open a picker: a colour dialog, or the title's font and then its colour.
+const char* const kPickers[] = {"corbarra", "FonteTitulo", "SombraBto", "CorLink",    "FndLnk",
+                                "CorVis",   "cortexto",    "CorBlocos", "BordaCorBto"};
+
 } // namespace
 
 std::span<const StepKind> Steps() {
@@ -171,18 +175,22 @@ bool Soak::TypeText() {
         words += (i > 0 ? QStringLiteral(" ") : QString()) +
                  QString::fromUtf8(kWords[Pick(static_cast<int>(std::size(kWords)))]);
     }
-    text->selectAll();
+    Type(*text, words.left(30));
+    return true;
+}
+
+void Soak::Type(QLineEdit& text, const QString& words) {
+    text.selectAll();
     // One key a character; the test keyboard knows only ASCII, so the others come as the text
     // of a key it has no name for, as an input method sends them.
-    for (const char32_t character : words.left(30).toUcs4()) {
+    for (const char32_t character : words.toUcs4()) {
         const QString typed = QString::fromUcs4(&character, 1);
         if (character < 0x80) {
-            QTest::keyClick(text, static_cast<char>(character));
+            QTest::keyClick(&text, static_cast<char>(character));
         } else {
-            QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, typed, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, &text, Qt::Key_unknown, typed, Qt::NoModifier);
         }
     }
-    return true;
 }
 
 bool Soak::ToggleCheck() {
@@ -195,7 +203,11 @@ bool Soak::ToggleCheck() {
 
 bool Soak::ChangeChoice() {
     const std::vector<QComboBox*> boxes = Controls<QComboBox>();
-    QComboBox* box = boxes[Pick(static_cast<int>(boxes.size()))];
+    return ChangeChoice(*boxes[Pick(static_cast<int>(boxes.size()))]);
+}
+
+bool Soak::ChangeChoice(QComboBox& choice) {
+    QComboBox* box = &choice;
     ShowPage(PageOf(box));
     box->setFocus();
     // Keys, as a person uses a closed box: each one is a choice.
@@ -208,11 +220,11 @@ bool Soak::ChangeChoice() {
 }
 
 bool Soak::UsePicker() {
-    static const char* const kPickers[] = {"corbarra", "FonteTitulo", "SombraBto",
-                                           "CorLink",  "FndLnk",      "CorVis",
-                                           "cortexto", "CorBlocos",   "BordaCorBto"};
-    QPushButton* button =
-        window_.form()->Button(kPickers[Pick(static_cast<int>(std::size(kPickers)))]);
+    return UsePicker(kPickers[Pick(static_cast<int>(std::size(kPickers)))]);
+}
+
+bool Soak::UsePicker(const char* name) {
+    QPushButton* button = window_.form()->Button(name);
     ShowPage(PageOf(button));
     QTest::mouseClick(button, Qt::LeftButton);
     return true;
@@ -338,7 +350,68 @@ bool Soak::SwitchPicture(int index) {
     return true;
 }
 
-// The same state for every measure: the classic page, as wide as a computer, the first
-// picture, all written.
+std::optional<Step> Soak::FirstUse(int index) {
+    // Every picker, both pages and both widths, every picture, every choice box, the strip
+    // under the picture, each kind of word in the title, a drag, "Pré-Visualizar", undo, redo.
+    const int pickers = static_cast<int>(std::size(kPickers));
+    if (index < pickers) {
+        UsePicker(kPickers[index]);
+        return Step::kPicker;
+    }
+    index -= pickers;
+    const std::vector<QComboBox*> boxes = Controls<QComboBox>();
+    if (index < static_cast<int>(boxes.size())) {
+        ChangeChoice(*boxes[static_cast<std::size_t>(index)]);
+        return Step::kChoice;
+    }
+    index -= static_cast<int>(boxes.size());
+    switch (index) {
+    case 0:
+    case 1:
+        Action(index == 0 ? "PaginaModerna" : "PaginaClassica")->trigger();
+        return Step::kMode;
+    case 2:
+    case 3:
+        Action(index == 2 ? "LarguraCelular" : "LarguraComputador")->trigger();
+        return Step::kWidth;
+    case 4:
+    case 5:
+    case 6:
+        SwitchPicture((index - 3) % static_cast<int>(pictures_.size()));
+        return Step::kPicture;
+    case 7: {
+        auto* strip = window_.form()->findChild<QCheckBox*>(QStringLiteral("comfundo"));
+        ShowPage(PageOf(strip));
+        QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(6, strip->height() / 2));
+        return Step::kCheck;
+    }
+    case 8: {
+        // Every word once: the stamp finds a face for each script the words are in.
+        auto* title = window_.form()->findChild<QLineEdit*>(QStringLiteral("titulopag"));
+        ShowPage(PageOf(title));
+        title->setFocus();
+        QStringList words;
+        for (const char* word : kWords) {
+            words << QString::fromUtf8(word);
+        }
+        Type(*title, words.join(' '));
+        return Step::kText;
+    }
+    case 9:
+        DragBlock();
+        return Step::kDrag;
+    case 10:
+        Do(Step::kPreview);
+        return Step::kPreview;
+    case 11:
+        Do(Step::kUndo);
+        return Step::kUndo;
+    case 12:
+        Do(Step::kRedo);
+        return Step::kRedo;
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace pagimar::soak
