@@ -6,6 +6,7 @@
 //   preview_latency [--width W] [--height H] [--changes N] [--quiet MS] FOLDER
 #include "picture/bitmap.h"
 #include "picture/codec/jpeg_encoder.h"
+#include "stall_sampler.h"
 #include "ui/browser_view.h"
 #include "ui/live_preview.h"
 #include "ui/main_window.h"
@@ -92,16 +93,19 @@ double Percentile(std::vector<double> values, double share) {
 }
 
 // Ticks every millisecond; the longest gap between two ticks is the longest time the event
-// loop was held by something else.
+// loop was held by something else. With a sampler, the stacks of the held moments are kept.
 class Heartbeat {
 public:
-    Heartbeat() {
+    explicit Heartbeat(pagimar::bench::StallSampler* sampler = nullptr) : sampler_(sampler) {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(1);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             const qint64 now = clock_.nsecsElapsed();
             longest_ = std::max(longest_, now - last_);
             last_ = now;
+            if (sampler_ != nullptr) {
+                sampler_->Beat();
+            }
         });
     }
     void Start() {
@@ -109,11 +113,20 @@ public:
         last_ = 0;
         longest_ = 0;
         timer_.start();
+        if (sampler_ != nullptr) {
+            sampler_->Start();
+        }
     }
-    void Stop() { timer_.stop(); }
+    void Stop() {
+        timer_.stop();
+        if (sampler_ != nullptr) {
+            sampler_->Stop();
+        }
+    }
     double LongestMs() const { return longest_ / 1e6; }
 
 private:
+    pagimar::bench::StallSampler* sampler_;
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
@@ -206,12 +219,14 @@ int Run(const Options& options) {
         beat.Stop();
         return times;
     };
-    // The page title's place: the pictures are composed again and the page rewritten.
-    Heartbeat heartbeat;
+    // The page title's place: the pictures are composed again and the page rewritten. Where
+    // the window's thread is held during both series is sampled.
+    pagimar::bench::StallSampler sampler(8, 1);
+    Heartbeat heartbeat(&sampler);
     const std::vector<double> changes = series("HorTit", 35, 25, loads, lastLoad, heartbeat);
     // The blocks' opacity, a change of the page alone: merged into the shown page, to the
     // first frame painted with it.
-    Heartbeat styleHeartbeat;
+    Heartbeat styleHeartbeat(&sampler);
     const std::vector<double> styleChanges =
         changes.empty() ? changes : series("Opaco", 60, 70, frames, lastFrame, styleHeartbeat);
     if (changes.empty() || styleChanges.empty()) {
@@ -256,7 +271,10 @@ int Run(const Options& options) {
     std::printf("\nlongest UI stall with the window idle for 3 s: %.0f ms", idle.LongestMs());
     std::printf("\nlongest UI stall while the view alone reloads: %.0f ms",
                 viewHeartbeat.LongestMs());
-    std::printf("\npreview latency: picture %dx%d, p50 %.0f ms, p95 %.0f ms, view reload p50 %.0f "
+    std::printf("\n");
+    std::fflush(stdout);
+    sampler.Report(stdout, 17); // longer than a frame
+    std::printf("preview latency: picture %dx%d, p50 %.0f ms, p95 %.0f ms, view reload p50 %.0f "
                 "ms, ratio %.2f, longest UI stall %.0f ms\n",
                 options.width, options.height, p50, p95, floor, p50 / floor, heartbeat.LongestMs());
     std::printf("style change: picture %dx%d, p50 %.0f ms, p95 %.0f ms; picture change p50 %.0f "

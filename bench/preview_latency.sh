@@ -8,7 +8,8 @@
 # page alone (the blocks' opacity), which keep the pictures already written; and, with a 1 ms
 # timer, the longest time the window's event loop was held while the changes ran. A change of
 # the page alone is timed to the first frame the page paints with it (requestAnimationFrame,
-# told over the web channel). Last, the start-up: STARTS launches each of the program's window
+# told over the web channel). Where the window's thread was while it was held longer than a
+# frame is sampled and printed ("stall profile:" lines). Last, the start-up: STARTS launches each of the program's window
 # (bench/startup_window, the program's own main) and of a bare QWebEngineView in a QMainWindow
 # (bench/bare_view), taken in turns, each from its launch to the first frame of the manual
 # painted (p50).
