@@ -11,6 +11,7 @@
 #include "ui/live_preview.h"
 #include "ui/main_window.h"
 #include "ui/number_field_edit.h"
+#include "ui/session_memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -289,6 +290,7 @@ int Run(const Options& options) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    pagimar::KeepLargeBlocksReturnable();
     pagimar::AllowBrowserAsRoot();
     QApplication app(argc, argv);
     // The on/off choice of the live preview is read from a test location, never the person's.

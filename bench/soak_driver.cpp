@@ -15,6 +15,7 @@
 #include "ui/browser_view.h"
 #include "ui/live_preview.h"
 #include "ui/main_window.h"
+#include "ui/session_memory.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
@@ -29,6 +30,7 @@ using pagimar::soak::Soak;
 
 int main(int argc, char* argv[]) {
     qInstallMessageHandler(pagimar::soak::Listen);
+    pagimar::KeepLargeBlocksReturnable();
     pagimar::AllowBrowserAsRoot();
     QApplication app(argc, argv);
     // The window's choices and copies go to a test location, never the person's.

@@ -63,6 +63,7 @@ Memory MeasureMemory() {
     Memory memory;
     const struct mallinfo2 heap = mallinfo2();
     memory.heapKb = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+    memory.heapFreeKb = static_cast<long>(heap.fordblks / 1024);
     memory.rssKb = ProcKb(QStringLiteral("/proc/self/status"), "VmRSS");
     memory.anonKb = ProcKb(QStringLiteral("/proc/self/status"), "RssAnon");
     long total = 0;
@@ -84,6 +85,7 @@ Memory LeastMemory() {
         QTest::qWait(1000);
         const Memory now = MeasureMemory();
         least.heapKb = std::min(least.heapKb, now.heapKb);
+        least.heapFreeKb = std::min(least.heapFreeKb, now.heapFreeKb);
         least.rssKb = std::min(least.rssKb, now.rssKb);
         least.anonKb = std::min(least.anonKb, now.anonKb);
         if (now.treePssKb >= 0 && (least.treePssKb < 0 || now.treePssKb < least.treePssKb)) {

@@ -5,10 +5,11 @@
 namespace pagimar::soak {
 
 struct Memory {
-    long heapKb = -1;    // what the window's process holds from malloc now (mallinfo2)
-    long rssKb = -1;     // the window's process alone
-    long anonKb = -1;    // of that, what no file backs (the code of libraries is file backed)
-    long treePssKb = -1; // the window's process and the web engine's, shared pages split
+    long heapKb = -1;     // what the window's process holds from malloc now (mallinfo2)
+    long heapFreeKb = -1; // what malloc keeps of the freed memory instead of giving it back
+    long rssKb = -1;      // the window's process alone
+    long anonKb = -1;     // of that, what no file backs (the code of libraries is file backed)
+    long treePssKb = -1;  // the window's process and the web engine's, shared pages split
     int processes = 0;
 };
 

@@ -265,10 +265,11 @@ int Soak::Run() {
         }
         if (i % 100 == 0) {
             const Memory now = MeasureMemory();
-            std::printf("soak: %d operations, %.0f s, window RSS %.1f MB (anonymous %.1f MB, "
-                        "malloc holds %.1f MB), window + web engine PSS %.1f MB\n",
-                        i, clock.elapsed() / 1000.0, now.rssKb / 1024.0, now.anonKb / 1024.0,
-                        now.heapKb / 1024.0, now.treePssKb / 1024.0);
+            std::printf(
+                "soak: %d operations, %.0f s, window RSS %.1f MB (anonymous %.1f MB, "
+                "malloc holds %.1f MB and keeps %.1f MB freed), window + web engine PSS %.1f MB\n",
+                i, clock.elapsed() / 1000.0, now.rssKb / 1024.0, now.anonKb / 1024.0,
+                now.heapKb / 1024.0, now.heapFreeKb / 1024.0, now.treePssKb / 1024.0);
             std::fflush(stdout);
         }
         if (i == options_.first) {
@@ -306,10 +307,12 @@ int Soak::Run() {
                 qPrintable(counts.join(QStringLiteral(", "))), dragsSkipped_, pilot_.Answered());
     for (const auto& [count, memory] :
          {std::pair{options_.first, early}, std::pair{options_.operations, late}}) {
-        std::printf("soak: memory after %d operations: window RSS %.1f MB (anonymous %.1f MB, "
-                    "malloc holds %.1f MB), window + web engine PSS %.1f MB (%d processes)\n",
-                    count, memory.rssKb / 1024.0, memory.anonKb / 1024.0, memory.heapKb / 1024.0,
-                    memory.treePssKb / 1024.0, memory.processes);
+        std::printf(
+            "soak: memory after %d operations: window RSS %.1f MB (anonymous %.1f MB, "
+            "malloc holds %.1f MB and keeps %.1f MB freed), window + web engine PSS %.1f MB "
+            "(%d processes)\n",
+            count, memory.rssKb / 1024.0, memory.anonKb / 1024.0, memory.heapKb / 1024.0,
+            memory.heapFreeKb / 1024.0, memory.treePssKb / 1024.0, memory.processes);
     }
     std::printf("soak: memory growth: window RSS %+.1f %%, window + web engine PSS %+.1f %% "
                 "(limit +10 %% each)\n",

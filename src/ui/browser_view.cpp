@@ -41,16 +41,21 @@ QString FromWindows1252(const QByteArray& bytes) {
 }
 
 // Gives the page's scripts the channel's objects through one promise, made when first asked
-// for (the transport is there once the document is).
+// for (the transport is there once the document is). Only the document the view shows speaks
+// over the channel: the browser's own error page (the one it puts inside the classic page's
+// <embed> of a missing musica.mid, or in place of a page that failed) may run them too,
+// and a channel of its own there would take answers meant for the page's, which it does not
+// know ("channel.execCallbacks[message.id] is not a function"), and tell the view its scroll.
 const char* kChannelBootstrap = R"JS(
 (function () {
     var objects = null;
+    window.pagimarOwnDocument = window === window.top && location.protocol !== 'chrome-error:';
     Object.defineProperty(window, 'pagimarChannel', {
         get: function () {
             if (!objects) {
                 objects = new Promise(function (resolve) {
-                    if (typeof QWebChannel === 'undefined' || typeof qt === 'undefined' ||
-                        !qt.webChannelTransport) {
+                    if (!window.pagimarOwnDocument || typeof QWebChannel === 'undefined' ||
+                        typeof qt === 'undefined' || !qt.webChannelTransport) {
                         return; // no channel: never resolves
                     }
                     new QWebChannel(qt.webChannelTransport, function (channel) {
@@ -67,9 +72,13 @@ const char* kChannelBootstrap = R"JS(
 // The page tells the view its scroll offset whenever it changes. A block's own scroll area
 // fires its scroll event at the block and it does not bubble: only the document's reaches the
 // document. Told once more whenever the page is shown, and on request (forced) after an
-// in-place update or a load.
+// in-place update or a load. A document the view does not show (see above) tells nothing; the
+// view asks such a page itself.
 const char* kScrollReport = R"JS(
 (function () {
+    if (!window.pagimarOwnDocument) {
+        return;
+    }
     var told = null;
     function report(force) {
         var x = window.scrollX;

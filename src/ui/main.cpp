@@ -1,11 +1,13 @@
 #include "common/version.h"
 #include "ui/browser_view.h"
 #include "ui/main_window.h"
+#include "ui/session_memory.h"
 #include "ui/translations.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    pagimar::KeepLargeBlocksReturnable();
     pagimar::AllowBrowserAsRoot();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagimar"));
