@@ -81,9 +81,14 @@ Memory MeasureMemory() {
 
 Memory LeastMemory() {
     Memory least = MeasureMemory();
-    for (int i = 0; i < 4; ++i) {
+    // Looks a second apart until five in a row found nothing lower, and at most thirty.
+    int unchanged = 0;
+    for (int look = 1; look < 30 && unchanged < 5; ++look) {
         QTest::qWait(1000);
         const Memory now = MeasureMemory();
+        const bool lower =
+            now.rssKb < least.rssKb || (now.treePssKb >= 0 && now.treePssKb < least.treePssKb);
+        unchanged = lower ? 0 : unchanged + 1;
         least.heapKb = std::min(least.heapKb, now.heapKb);
         least.heapFreeKb = std::min(least.heapFreeKb, now.heapFreeKb);
         least.rssKb = std::min(least.rssKb, now.rssKb);

@@ -15,8 +15,9 @@ struct Memory {
 
 // The memory now.
 Memory MeasureMemory();
-// The least of five looks a second apart, field by field: the web engine gives back what its
-// pages no longer use when it gets round to it, and a look in between would count it.
+// The least of looks a second apart, field by field, until five in a row found nothing lower
+// (thirty at most): the web engine gives back what its pages no longer use when it gets round
+// to it, and a look in between would count it.
 Memory LeastMemory();
 
 } // namespace pagimar::soak

@@ -43,9 +43,8 @@ QString FromWindows1252(const QByteArray& bytes) {
 // Gives the page's scripts the channel's objects through one promise, made when first asked
 // for (the transport is there once the document is). Only the document the view shows speaks
 // over the channel: the browser's own error page (the one it puts inside the classic page's
-// <embed> of a missing musica.mid, or in place of a page that failed) may run them too,
-// and a channel of its own there would take answers meant for the page's, which it does not
-// know ("channel.execCallbacks[message.id] is not a function"), and tell the view its scroll.
+// <embed> of a missing musica.mid, or in place of a page that failed) may run them too, and
+// must neither open a channel of its own nor tell the view its scroll.
 const char* kChannelBootstrap = R"JS(
 (function () {
     var objects = null;
@@ -58,9 +57,18 @@ const char* kChannelBootstrap = R"JS(
                         typeof qt === 'undefined' || !qt.webChannelTransport) {
                         return; // no channel: never resolves
                     }
-                    new QWebChannel(qt.webChannelTransport, function (channel) {
-                        resolve(channel.objects);
+                    var channel = new QWebChannel(qt.webChannelTransport, function (ready) {
+                        resolve(ready.objects);
                     });
+                    // The frame's transport outlives its documents: the answer to a call the
+                    // document before this one made just before it went comes here, under an
+                    // id this channel never gave. It is nobody's now and goes.
+                    var handleResponse = channel.handleResponse;
+                    channel.handleResponse = function (message) {
+                        if (typeof channel.execCallbacks[message.id] === 'function') {
+                            handleResponse(message);
+                        }
+                    };
                 });
             }
             return objects;
