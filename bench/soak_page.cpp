@@ -1,8 +1,10 @@
 #include "soak_page.h"
 
+#include <QStringList>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWidget>
 #include <memory>
 
 namespace pagimar::soak {
@@ -34,6 +36,33 @@ bool PageSaw(QWebEngineView& view, const char* type, QPoint at, int buttons) {
         15000);
 }
 
+// What the view was doing when the page missed a mouse event: whether the page still paints
+// frames (a move reaches a page's script with its next frame), whether the view still has the
+// widget the events went to, and whether the event came once the view was asked to repaint.
+QString WhyMissed(QWebEngineView& view, QWidget& page, const char* type, QPoint at, int buttons) {
+    QStringList said;
+    said << (view.focusProxy() == &page ? QStringLiteral("the same page widget")
+                                        : QStringLiteral("the view has another page widget"));
+    Script(view, QStringLiteral("window.soakFrame = false;"
+                                " requestAnimationFrame(function () { window.soakFrame = true; });"
+                                " true"));
+    const bool painting = WaitFor(
+        [&] {
+            return Script(view, QStringLiteral("window.soakFrame === true"), 1000)
+                .value_or(QVariant(false))
+                .toBool();
+        },
+        3000);
+    said << (painting ? QStringLiteral("the page still paints frames")
+                      : QStringLiteral("the page paints no frame"));
+    view.update();
+    page.update();
+    said << (PageSaw(view, type, at, buttons)
+                 ? QStringLiteral("the event came once the view was asked to repaint")
+                 : QStringLiteral("the event never came"));
+    return said.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
@@ -61,13 +90,14 @@ bool Drag(QWebEngineView& view, QPoint from, QPoint to, QString& missed) {
         if (PageSaw(view, type, at, buttons)) {
             return true;
         }
-        missed = QStringLiteral("%1 at %2,%3 (the page saw: %4)")
+        missed = QStringLiteral("%1 at %2,%3 (the page saw: %4; %5)")
                      .arg(QLatin1String(type))
                      .arg(at.x())
                      .arg(at.y())
                      .arg(Script(view, QStringLiteral("window.soakMouse || ''"))
                               .value_or(QVariant())
-                              .toString());
+                              .toString(),
+                          WhyMissed(view, *page, type, at, buttons));
         return false;
     };
     // The pointer comes from beside the spot, so that its arrival is a move the page sees.
