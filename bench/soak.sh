@@ -11,7 +11,8 @@
 #     (the classic preview, and the modern page against the site export).
 # The seed is printed first; SEED=N runs the same choices again.
 # Usage: bench/soak.sh [OPERATIONS]   (environment: SEED, BUILD_DIR, KEEP=1 keeps the work folder
-#                                       of a run that passed too)
+#                                       of a run that passed too, ONLY=KIND drives only that kind
+#                                       of operation after the first uses, e.g. ONLY=drags)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,7 +43,7 @@ status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
   timeout --kill-after=30 $((600 + operations * 6)) \
   "$build/bench/soak_driver" --cli "$build/pagimar-cli" --seed "$seed" \
-  --operations "$operations" "$work/run" 2>"$work/stderr" || status=$?
+  --operations "$operations" ${ONLY:+--only "$ONLY"} "$work/run" 2>"$work/stderr" || status=$?
 echo "soak: $(($(date +%s) - started)) s in all"
 
 # What the web engine's own processes wrote (they write past Qt's message handler): shown, not

@@ -52,6 +52,9 @@ int main(int argc, char* argv[]) {
         } else if (arg == QStringLiteral("--first")) {
             options.first = next.toInt();
             ++i;
+        } else if (arg == QStringLiteral("--only")) {
+            options.only = next;
+            ++i;
         } else if (arg == QStringLiteral("--cli")) {
             options.cli = next;
             ++i;
@@ -62,7 +65,7 @@ int main(int argc, char* argv[]) {
     if (options.folder.isEmpty() || options.cli.isEmpty() || options.operations < 1 ||
         options.first < 1 || options.first > options.operations) {
         std::fprintf(stderr, "usage: soak_driver --cli PAGIMAR_CLI [--seed N] [--operations N] "
-                             "[--first N] FOLDER\n");
+                             "[--first N] [--only KIND] FOLDER\n");
         return 2;
     }
     std::printf("soak: seed %llu, %d operations\n", static_cast<unsigned long long>(options.seed),

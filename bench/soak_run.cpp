@@ -224,9 +224,19 @@ int Soak::Run() {
         return 1;
     }
 
+    // One kind alone, when asked for, to bring on what only that kind does.
+    auto weightOf = [this](const StepKind& kind) {
+        return options_.only.isEmpty() || options_.only == QString::fromUtf8(kind.name)
+                   ? kind.weight
+                   : 0;
+    };
     int weights = 0;
     for (const StepKind& kind : Steps()) {
-        weights += kind.weight;
+        weights += weightOf(kind);
+    }
+    if (weights == 0) {
+        std::fprintf(stderr, "soak: no operation is called %s\n", qPrintable(options_.only));
+        return 1;
     }
     QElapsedTimer clock;
     clock.start();
@@ -247,8 +257,8 @@ int Soak::Run() {
         }
         int roll = Pick(weights);
         const StepKind* kind = Steps().data();
-        while (roll >= kind->weight) {
-            roll -= kind->weight;
+        while (roll >= weightOf(*kind)) {
+            roll -= weightOf(*kind);
             ++kind;
         }
         doing = kind->name;

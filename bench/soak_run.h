@@ -28,6 +28,7 @@ struct Options {
     int first = 200; // the operations before the first look at the memory
     QString cli;     // pagimar-cli, which writes the files the window's are held to
     QString folder;  // where the pictures are made and every file goes
+    QString only;    // after the first uses, only operations of this kind ("drags"); all if empty
 };
 
 // What one operation does, as a person would.
