@@ -326,6 +326,18 @@ bool Soak::DragBlock() {
                     std::clamp(from.y() + Pick(161) - 80, 50, page->height() - 50));
     QString missed;
     if (!Drag(view, from, to, missed)) {
+        // Where the press was on the block: its box, and how much of it is its own scroll bar.
+        missed +=
+            QStringLiteral("; the block then: ") +
+            Script(view, QStringLiteral("(function () { var e = document.querySelector('%1');"
+                                        " if (!e) return 'gone'; var r ="
+                                        " e.getBoundingClientRect(); return 'left ' +"
+                                        " r.left + ', right ' + r.right + ', scroll bar ' +"
+                                        " (e.offsetWidth - e.clientWidth) + ' px, overflow ' +"
+                                        " getComputedStyle(e).overflowY; })()")
+                             .arg(QString::fromLatin1(selector)))
+                .value_or(QVariant())
+                .toString();
         faults_ << QStringLiteral("operation %1: a drag from %2,%3 to %4,%5 of %6: the page missed "
                                   "the %7")
                        .arg(operation.load())
