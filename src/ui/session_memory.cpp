@@ -5,11 +5,10 @@
 namespace pagimar {
 
 void KeepLargeBlocksReturnable() {
-    // Setting it turns glibc's adjustment of the threshold (and of the trim threshold) off.
+    // Setting it turns glibc's adjustment of the threshold (and of the trim threshold) off. A
+    // refusal leaves the adjustment on, which costs memory and nothing else.
     constexpr int kMmapThreshold = 128 * 1024;
-    if (mallopt(M_MMAP_THRESHOLD, kMmapThreshold) == 0) {
-        return; // refused: glibc's adjustment stays, which costs memory, nothing else
-    }
+    static_cast<void>(mallopt(M_MMAP_THRESHOLD, kMmapThreshold));
 }
 
 } // namespace pagimar
