@@ -92,6 +92,8 @@ private slots:
     void dragMovesAndSizesTheBlocks_data();
     void dragMovesAndSizesTheBlocks();
     void dragTheTitleByItsHandle();
+    void dragGoesOnOverThePlayerInTheBlock_data();
+    void dragGoesOnOverThePlayerInTheBlock();
     void contrastBadgesFollowThePreviewAndSuggestAColour();
     void backgroundPickedWithAClickInTheView();
     void backgroundPickCancelledWithEscape();
@@ -590,6 +592,46 @@ void LivePreviewTest::dragTheTitleByItsHandle() {
     QVERIFY(Drag(handle.center(), handle.center() - QPoint(50, 30)));
     QTRY_COMPARE_WITH_TIMEOUT(Control<NumberFieldEdit>("HorTit")->text(), QString("65"), 5000);
     QCOMPARE(Control<NumberFieldEdit>("VerTit")->text(), QString("45"));
+}
+
+// The profile block holds a music player, a frame of its own that takes the mouse events over
+// it: a drag that crosses it, or ends over it, is still the page's.
+void LivePreviewTest::dragGoesOnOverThePlayerInTheBlock_data() {
+    QTest::addColumn<bool>("pastTheEdge");
+    // Gripped just right of the player and moved left: the first step lands on the player.
+    QTest::newRow("first step over the player") << false;
+    // Moved left past the page's edge: the block stops there, the mouse goes on and is let
+    // go over the player.
+    QTest::newRow("let go over the player") << true;
+}
+
+void LivePreviewTest::dragGoesOnOverThePlayerInTheBlock() {
+    QFETCH(bool, pastTheEdge);
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Halves())));
+    QVERIFY(
+        QTest::qWaitFor([&] { return !ElementRect("#pagimar-title-handle").isEmpty(); }, 10000));
+    // The player is at the foot of the block's content: brought into sight, as a person
+    // scrolls to it.
+    RunScript(QStringLiteral("document.querySelector('#perfil embed')"
+                             ".scrollIntoView({block: 'center'}); 0"));
+    const QRect block = ElementRect("#perfil");
+    const QRect player = ElementRect("#perfil embed");
+    QVERIFY(!player.isEmpty());
+    QVERIFY(RunScript(QStringLiteral("document.elementFromPoint(%1, %2).tagName")
+                          .arg(player.center().x())
+                          .arg(player.center().y()))
+                .toString() == QLatin1String("EMBED"));
+    const QPoint from(player.right() + 4, player.center().y());
+    const int left = Control<NumberFieldEdit>("HorPerfil")->text().toInt();
+    const int leftmost = pagimar::test::LimitsOf("HorPerfil").min;
+    // Past the edge: the block's left stops at `leftmost`, the mouse ends over the player.
+    const int distance =
+        pastTheEdge
+            ? from.x() - (block.left() - (left - leftmost) + player.center().x() - block.left())
+            : 40;
+    QVERIFY(Drag(from, from - QPoint(distance, 0)));
+    QTRY_COMPARE_WITH_TIMEOUT(Control<NumberFieldEdit>("HorPerfil")->text(),
+                              QString::number(pastTheEdge ? leftmost : left - distance), 5000);
 }
 
 // ---- the contrast badges ----

@@ -270,12 +270,25 @@ inline bool MoveMouseInPage(QWebEngineView& view, QPoint at) {
         return false;
     }
     WatchPageMouse(view);
-    // Beside it towards the page's middle, where the pointer is not now.
+    // Beside it, towards the page's middle first, where the pointer is not now and no frame
+    // in the page (which takes the events over it) is.
     const int dx = at.x() < page->width() / 2 ? 7 : -7;
     const int dy = at.y() < page->height() / 2 ? 7 : -7;
     QPoint beside = at + QPoint(dx, dy);
-    if (page->mapToGlobal(beside) == QCursor::pos()) {
-        beside = at + QPoint(dx, 0);
+    for (const QPoint offset : {QPoint(dx, dy), QPoint(dx, 0), QPoint(0, dy), QPoint(-dx, dy),
+                                QPoint(dx, -dy), QPoint(-dx, -dy)}) {
+        const QPoint spot = at + offset;
+        const bool frame =
+            RunScript(view, QStringLiteral("(function () { var e = document.elementFromPoint("
+                                           "%1, %2); return !!e && /^(EMBED|OBJECT|IFRAME)$/"
+                                           ".test(e.tagName); })()")
+                                .arg(spot.x())
+                                .arg(spot.y()))
+                .toBool();
+        if (!frame && page->mapToGlobal(spot) != QCursor::pos()) {
+            beside = spot;
+            break;
+        }
     }
     for (const QPoint spot : {beside, at}) {
         // With no button held the pointer itself moves, and its motion reaches the page

@@ -163,6 +163,17 @@
             return keeper;
         }
 
+        // A frame in the page (the profile's music player is one) takes the mouse events over
+        // it, and the page would lose the drag while the mouse crossed it: for the drag, frames
+        // let the mouse through.
+        function letFramesThrough() {
+            var through = document.createElement('style');
+            through.id = 'pagimar-drag-frames';
+            through.textContent = 'embed, object, iframe { pointer-events: none !important; }';
+            document.documentElement.appendChild(through);
+            return through;
+        }
+
         // How far the view scrolls this frame for a mouse at `at` (client pixels) of a view
         // `size` pixels long: towards the edge the mouse is in or beyond, faster nearer it.
         function edgeStep(at, size) {
@@ -241,6 +252,7 @@
                 window.cancelAnimationFrame(d.frame);
                 window.cancelAnimationFrame(d.telling);
                 d.keeper.remove();
+                d.through.remove();
             }
             if (d && d.moved) {
                 bridge.drag(d.hit.name, d.last, true);
@@ -272,6 +284,7 @@
                 clientX: event.clientX,
                 clientY: event.clientY,
                 keeper: holdExtent(),
+                through: letFramesThrough(),
                 frame: 0,
                 telling: 0, // the frame that tells the window the latest values
                 left: title ? px(hit.element.dataset.left) : side(hit.element, 'left'),
