@@ -6,7 +6,9 @@
 # "Pré-Visualizar" and other pictures chosen through the open-picture dialog. It passes when
 #   - nothing crashed and the program said no warning (Qt's messages, the pages' console);
 #   - the memory after the run is within 10 % of the memory after the first 200 operations
-#     (both the window's RSS and the PSS of the window with the web engine's processes);
+#     (both the window's RSS and the PSS of the window with the web engine's processes, less
+#     the engine's shared-memory segments: its cache of decoded pictures and painted tiles,
+#     which it bounds itself; that is printed, not judged);
 #   - the window's last files are byte for byte what pagimar-cli writes for the final design
 #     (the classic preview, and the modern page against the site export).
 # The seed is printed first; SEED=N runs the same choices again.
@@ -42,7 +44,7 @@ status=0
 # A window that hangs ends the run: ten minutes and six seconds an operation at the most.
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
   timeout --kill-after=30 $((600 + operations * 6)) \
-  "$build/bench/soak_driver" --cli "$build/pagimar-cli" --seed "$seed" \
+  "$build/bench/soak_driver" --cli "$build/src/cli/pagimar-cli" --seed "$seed" \
   --operations "$operations" ${ONLY:+--only "$ONLY"} "$work/run" 2>"$work/stderr" || status=$?
 echo "soak: $(($(date +%s) - started)) s in all"
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <malloc.h>
 #include <map>
 #include <vector>
@@ -57,6 +58,29 @@ std::vector<qint64> ProcessTree() {
     return tree;
 }
 
+// The PSS of a process's mappings of the web engine's shared-memory segments (files it made
+// in /dev/shm and unlinked at once), in kB; -1 when the process cannot be read.
+long EngineSharedPssKb(qint64 pid) {
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    long total = 0;
+    bool shared = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        if (line.startsWith("Pss:")) {
+            if (shared) {
+                total += line.mid(4).trimmed().split(' ').value(0).toLong();
+            }
+        } else if (!line.isEmpty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                   line.contains('-')) {
+            // "start-end perms offset dev inode path": a mapping begins.
+            shared = line.contains("/dev/shm/.org.chromium.Chromium.");
+        }
+    }
+    return total;
+}
+
 } // namespace
 
 Memory MeasureMemory() {
@@ -67,15 +91,20 @@ Memory MeasureMemory() {
     memory.rssKb = ProcKb(QStringLiteral("/proc/self/status"), "VmRSS");
     memory.anonKb = ProcKb(QStringLiteral("/proc/self/status"), "RssAnon");
     long total = 0;
+    long shared = 0;
     for (qint64 pid : ProcessTree()) {
         const long pss = ProcKb(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss");
-        if (pss < 0) {
+        const long segments = EngineSharedPssKb(pid);
+        if (pss < 0 || segments < 0) {
             return memory; // a process that cannot be read leaves the sum unknown
         }
         total += pss;
+        shared += segments;
         ++memory.processes;
     }
     memory.treePssKb = total;
+    memory.engineSharedKb = shared;
+    memory.treeOwnKb = total - shared;
     return memory;
 }
 
@@ -86,15 +115,22 @@ Memory LeastMemory() {
     for (int look = 1; look < 30 && unchanged < 5; ++look) {
         QTest::qWait(1000);
         const Memory now = MeasureMemory();
-        const bool lower =
-            now.rssKb < least.rssKb || (now.treePssKb >= 0 && now.treePssKb < least.treePssKb);
+        auto below = [](long value, long lowest) {
+            return value >= 0 && (lowest < 0 || value < lowest);
+        };
+        const bool lower = now.rssKb < least.rssKb || below(now.treePssKb, least.treePssKb) ||
+                           below(now.treeOwnKb, least.treeOwnKb);
         unchanged = lower ? 0 : unchanged + 1;
         least.heapKb = std::min(least.heapKb, now.heapKb);
         least.heapFreeKb = std::min(least.heapFreeKb, now.heapFreeKb);
         least.rssKb = std::min(least.rssKb, now.rssKb);
         least.anonKb = std::min(least.anonKb, now.anonKb);
-        if (now.treePssKb >= 0 && (least.treePssKb < 0 || now.treePssKb < least.treePssKb)) {
+        if (below(now.treeOwnKb, least.treeOwnKb)) {
+            least.treeOwnKb = now.treeOwnKb;
+        }
+        if (below(now.treePssKb, least.treePssKb)) {
             least.treePssKb = now.treePssKb;
+            least.engineSharedKb = now.engineSharedKb;
             least.processes = now.processes;
         }
     }

@@ -10,6 +10,10 @@ struct Memory {
     long rssKb = -1;      // the window's process alone
     long anonKb = -1;     // of that, what no file backs (the code of libraries is file backed)
     long treePssKb = -1;  // the window's process and the web engine's, shared pages split
+    // Of that, the web engine's shared-memory segments: decoded pictures and painted tiles
+    // the engine keeps for reuse and drops itself once they pass its own limit.
+    long engineSharedKb = -1;
+    long treeOwnKb = -1; // the tree's PSS without those segments
     int processes = 0;
 };
 

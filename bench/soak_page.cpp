@@ -5,11 +5,33 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
+#include <cstring>
 #include <memory>
 
 namespace pagimar::soak {
 
 namespace {
+
+// The last mouse event the soak sent to the page: the text of a missed one says it, and a move
+// to where the pointer already is, with the same buttons, is no move (the page gets no event).
+struct Sent {
+    QString text = QStringLiteral("none");
+    QPoint at{-1, -1};
+    int buttons = -1;
+};
+Sent lastSent;
+
+// Whether a frame in the page (the profile's music player is one) is at `at`: the events over
+// it are the frame's, not the page's.
+bool FrameAt(QWebEngineView& view, QPoint at) {
+    return Script(view, QStringLiteral("(function () { var e = document.elementFromPoint(%1, %2);"
+                                       " return !!e && /^(EMBED|OBJECT|IFRAME)$/.test(e.tagName);"
+                                       " })()")
+                            .arg(at.x())
+                            .arg(at.y()))
+        .value_or(QVariant(false))
+        .toBool();
+}
 
 // From now on the page notes the last mouse event it saw.
 bool WatchMouse(QWebEngineView& view) {
@@ -86,43 +108,74 @@ bool Drag(QWebEngineView& view, QPoint from, QPoint to, QString& missed) {
         missed = QStringLiteral("the page's listener");
         return false;
     }
+    QString before;
     auto saw = [&](const char* type, QPoint at, int buttons) {
         if (PageSaw(view, type, at, buttons)) {
             return true;
         }
-        missed = QStringLiteral("%1 at %2,%3 (the page saw: %4; %5)")
+        missed = QStringLiteral("%1 at %2,%3 (the page saw: %4; sent before: %6; %5)")
                      .arg(QLatin1String(type))
                      .arg(at.x())
                      .arg(at.y())
                      .arg(Script(view, QStringLiteral("window.soakMouse || ''"))
                               .value_or(QVariant())
                               .toString(),
-                          WhyMissed(view, *page, type, at, buttons));
+                          WhyMissed(view, *page, type, at, buttons))
+                     .arg(before);
         return false;
     };
-    // The pointer comes from beside the spot, so that its arrival is a move the page sees.
-    const QPoint beside = from + QPoint(from.x() < page->width() / 2 ? 7 : -7, 7);
+    auto send = [&](const char* type, QPoint at, int buttons) {
+        before = lastSent.text;
+        lastSent.text = QStringLiteral("%1 %2 %3 %4")
+                            .arg(QLatin1String(type))
+                            .arg(at.x())
+                            .arg(at.y())
+                            .arg(buttons);
+        lastSent.at = at;
+        lastSent.buttons = buttons;
+        if (std::strcmp(type, "mousemove") == 0) {
+            QTest::mouseMove(page, at);
+        } else if (std::strcmp(type, "mousedown") == 0) {
+            QTest::mousePress(page, Qt::LeftButton, {}, at);
+        } else {
+            QTest::mouseRelease(page, Qt::LeftButton, {}, at);
+        }
+    };
+    // The pointer comes from beside the spot, so that its arrival is a move the page sees:
+    // from where it is not now, and from the page itself, not a frame in it.
+    const int dx = from.x() < page->width() / 2 ? 7 : -7;
+    QPoint beside = from + QPoint(dx, 7);
+    for (const QPoint offset : {QPoint(dx, 7), QPoint(dx, -7), QPoint(-dx, 7), QPoint(-dx, -7)}) {
+        if ((from + offset != lastSent.at || lastSent.buttons != 0) &&
+            !FrameAt(view, from + offset)) {
+            beside = from + offset;
+            break;
+        }
+    }
     for (const QPoint spot : {beside, from}) {
-        QTest::mouseMove(page, spot);
+        send("mousemove", spot, 0);
         if (!saw("mousemove", spot, 0)) {
             return false;
         }
     }
-    QTest::mousePress(page, Qt::LeftButton, {}, from);
+    send("mousedown", from, 1);
     if (!saw("mousedown", from, 1)) {
-        QTest::mouseRelease(page, Qt::LeftButton, {}, from);
+        send("mouseup", from, 0);
         return false;
     }
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps; ++i) {
         const QPoint step = from + (to - from) * i / kSteps;
-        QTest::mouseMove(page, step);
+        if (step == lastSent.at && lastSent.buttons == 1) {
+            continue; // a short drag: the hand has not moved a pixel yet
+        }
+        send("mousemove", step, 1);
         if (!saw("mousemove", step, 1)) {
-            QTest::mouseRelease(page, Qt::LeftButton, {}, step);
+            send("mouseup", step, 0);
             return false;
         }
     }
-    QTest::mouseRelease(page, Qt::LeftButton, {}, to);
+    send("mouseup", to, 0);
     return saw("mouseup", to, 0);
 }
 

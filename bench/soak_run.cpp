@@ -101,9 +101,11 @@ bool Soak::RunCli(const QStringList& arguments) {
     cli.start(options_.cli, arguments);
     if (!cli.waitForFinished(120000) || cli.exitStatus() != QProcess::NormalExit ||
         cli.exitCode() != 0) {
-        faults_ << QStringLiteral("pagimar-cli %1 failed: %2")
-                       .arg(arguments.join(' '),
-                            QString::fromUtf8(cli.readAllStandardError()).trimmed());
+        // A program that never started has no output to tell why.
+        const QString why = cli.error() == QProcess::FailedToStart
+                                ? cli.errorString()
+                                : QString::fromUtf8(cli.readAllStandardError()).trimmed();
+        faults_ << QStringLiteral("%1 %2 failed: %3").arg(options_.cli, arguments.join(' '), why);
         return false;
     }
     return true;
@@ -275,11 +277,12 @@ int Soak::Run() {
         }
         if (i % 100 == 0) {
             const Memory now = MeasureMemory();
-            std::printf(
-                "soak: %d operations, %.0f s, window RSS %.1f MB (anonymous %.1f MB, "
-                "malloc holds %.1f MB and keeps %.1f MB freed), window + web engine PSS %.1f MB\n",
-                i, clock.elapsed() / 1000.0, now.rssKb / 1024.0, now.anonKb / 1024.0,
-                now.heapKb / 1024.0, now.heapFreeKb / 1024.0, now.treePssKb / 1024.0);
+            std::printf("soak: %d operations, %.0f s, window RSS %.1f MB (anonymous %.1f MB, "
+                        "malloc holds %.1f MB and keeps %.1f MB freed), window + web engine PSS "
+                        "%.1f MB (%.1f MB without the engine's shared segments)\n",
+                        i, clock.elapsed() / 1000.0, now.rssKb / 1024.0, now.anonKb / 1024.0,
+                        now.heapKb / 1024.0, now.heapFreeKb / 1024.0, now.treePssKb / 1024.0,
+                        now.treeOwnKb / 1024.0);
             std::fflush(stdout);
         }
         if (i == options_.first) {
@@ -305,6 +308,7 @@ int Soak::Run() {
     };
     const double rssGrowth = growth(early.rssKb, late.rssKb);
     const double pssGrowth = growth(early.treePssKb, late.treePssKb);
+    const double ownGrowth = growth(early.treeOwnKb, late.treeOwnKb);
 
     QStringList counts;
     for (const StepKind& kind : Steps()) {
@@ -320,13 +324,18 @@ int Soak::Run() {
         std::printf(
             "soak: memory after %d operations: window RSS %.1f MB (anonymous %.1f MB, "
             "malloc holds %.1f MB and keeps %.1f MB freed), window + web engine PSS %.1f MB "
-            "(%d processes)\n",
+            "(%d processes): %.1f MB without the engine's shared segments, which held %.1f MB\n",
             count, memory.rssKb / 1024.0, memory.anonKb / 1024.0, memory.heapKb / 1024.0,
-            memory.heapFreeKb / 1024.0, memory.treePssKb / 1024.0, memory.processes);
+            memory.heapFreeKb / 1024.0, memory.treePssKb / 1024.0, memory.processes,
+            memory.treeOwnKb / 1024.0, memory.engineSharedKb / 1024.0);
     }
-    std::printf("soak: memory growth: window RSS %+.1f %%, window + web engine PSS %+.1f %% "
-                "(limit +10 %% each)\n",
-                rssGrowth, pssGrowth);
+    // The engine's shared segments hold the pictures it decoded and the tiles it painted, kept
+    // for reuse up to a limit of its own: how full that cache is depends on how many pictures
+    // the last operations changed, so it is shown and left out of the check.
+    std::printf("soak: memory growth: window RSS %+.1f %%, window + web engine PSS without the "
+                "engine's shared segments %+.1f %% (limit +10 %% each); with them %+.1f %% "
+                "(not judged)\n",
+                rssGrowth, ownGrowth, pssGrowth);
     std::printf("soak: program warnings %d, page console errors %d (other console lines %d), "
                 "message boxes %d, browser drags %d, crashes %d; the browser's error page for the "
                 "classic page's "
@@ -344,7 +353,7 @@ int Soak::Run() {
         std::printf("soak: fault: %s\n", qPrintable(fault));
     }
     const bool quiet = said.warnings == 0 && said.consoleFaults == 0 && pilot_.Boxes().isEmpty();
-    const bool memory = rssGrowth <= 10.0 && pssGrowth <= 10.0;
+    const bool memory = rssGrowth <= 10.0 && ownGrowth <= 10.0;
     // A block's drag that became the browser's own is a fault of the view's script.
     const bool pass = ok && quiet && crashes_ == 0 && memory && classicSame && modernSame &&
                       faults_.isEmpty() && pilot_.NativeDrags() == 0;

@@ -258,11 +258,13 @@ bool Soak::FindDragSpot(const char*& selector, QPoint& from) {
                                : QRectF();
     };
     // A spot where the block itself is under the mouse, not something over it (the other
-    // block, the title picture, a mark): what is pressed there is what a person would drag.
+    // block, the title picture, a mark), nor a frame in it (the music player, which takes a
+    // press as its own): what is pressed there is what a person would drag.
     auto onTop = [&](const char* name, QPoint at) {
         return Script(view, QStringLiteral("(function () { var b = document.querySelector('%1');"
                                            " var e = document.elementFromPoint(%2, %3);"
-                                           " return !!(b && e && b.contains(e)); })()")
+                                           " return !!(b && e && b.contains(e)) &&"
+                                           " !/^(EMBED|OBJECT|IFRAME)$/.test(e.tagName); })()")
                                 .arg(QString::fromLatin1(name))
                                 .arg(at.x())
                                 .arg(at.y()))
