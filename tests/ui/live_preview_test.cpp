@@ -94,6 +94,7 @@ private slots:
     void dragTheTitleByItsHandle();
     void dragGoesOnOverThePlayerInTheBlock_data();
     void dragGoesOnOverThePlayerInTheBlock();
+    void aBlocksScrollBarIsItsOwn();
     void contrastBadgesFollowThePreviewAndSuggestAColour();
     void backgroundPickedWithAClickInTheView();
     void backgroundPickCancelledWithEscape();
@@ -632,6 +633,58 @@ void LivePreviewTest::dragGoesOnOverThePlayerInTheBlock() {
     QVERIFY(Drag(from, from - QPoint(distance, 0)));
     QTRY_COMPARE_WITH_TIMEOUT(Control<NumberFieldEdit>("HorPerfil")->text(),
                               QString::number(pastTheEdge ? leftmost : left - distance), 5000);
+}
+
+// A block whose content overflows has a scroll bar along its right edge: a press on it scrolls
+// the block, and the pixels just inside it size the block.
+void LivePreviewTest::aBlocksScrollBarIsItsOwn() {
+    Control<QCheckBox>("Infin_Perfil")->setChecked(false);
+    Control<NumberFieldEdit>("AltPerfil")->SetText("100");
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Halves())));
+    QVERIFY(
+        QTest::qWaitFor([&] { return !ElementRect("#pagimar-title-handle").isEmpty(); }, 10000));
+    const QRect block = ElementRect("#perfil");
+    // Where the content ends inside the border, and how wide the scroll bar beyond it is.
+    const QStringList inside =
+        RunScript(QStringLiteral("(function () { var e = document.getElementById('perfil');"
+                                 " var r = e.getBoundingClientRect();"
+                                 " var right = r.left + e.clientLeft + e.clientWidth;"
+                                 " return [right, r.right - parseFloat(getComputedStyle(e)"
+                                 ".borderRightWidth) - right].join(' '); })()"))
+            .toString()
+            .split(' ');
+    QCOMPARE(inside.size(), 2);
+    const int contentRight = qRound(inside[0].toDouble());
+    const int bar = qRound(inside[1].toDouble());
+    QVERIFY2(bar >= 8, qPrintable(QStringLiteral("scroll bar %1 px").arg(bar)));
+    QUndoStack* undo = window_->document()->UndoStack();
+
+    // Just inside the scroll bar: the block's width follows the mouse.
+    const int width = Control<NumberFieldEdit>("LarPerfil")->text().toInt();
+    const QPoint grip(contentRight - 2, block.top() + 30);
+    QVERIFY(Drag(grip, grip - QPoint(40, 0)));
+    QTRY_COMPARE_WITH_TIMEOUT(Control<NumberFieldEdit>("LarPerfil")->text(),
+                              QString::number(width - 40), 5000);
+    QVERIFY(Settle());
+    const int steps = undo->count();
+
+    // On the scroll bar, low on its track: the block scrolls, and nothing is dragged.
+    QVERIFY(QTest::qWaitFor([&] { return ElementRect("#perfil").width() == block.width() - 40; },
+                            10000));
+    const QRect narrower = ElementRect("#perfil");
+    const QPoint track(narrower.right() - bar / 2, narrower.bottom() - 25);
+    QVERIFY(pagimar::test::MoveMouseInPage(*window_->webBrowser(), track));
+    QWidget* page = window_->webBrowser()->focusProxy();
+    QTest::mousePress(page, Qt::LeftButton, {}, track);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        RunScript(QStringLiteral("document.getElementById('perfil').scrollTop")).toInt() > 0,
+        10000);
+    QTest::mouseMove(page, track - QPoint(30, 0));
+    QTest::mouseRelease(page, Qt::LeftButton, {}, track - QPoint(30, 0));
+    QVERIFY(pagimar::test::MoveMouseInPage(*window_->webBrowser(), track - QPoint(60, 0)));
+    QVERIFY(Settle());
+    QCOMPARE(Control<NumberFieldEdit>("LarPerfil")->text(), QString::number(width - 40));
+    QCOMPARE(undo->count(), steps);
 }
 
 // ---- the contrast badges ----

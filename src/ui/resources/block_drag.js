@@ -118,16 +118,41 @@
             return null;
         }
 
-        // Its right edge sizes a block's width; its bottom edge its height, when it has one.
+        // Where a block's content ends inside its border, on the right and at the bottom, in
+        // the view's pixels: a block whose content overflows has its scroll bars there.
+        function contentEdges(element) {
+            var box = element.getBoundingClientRect();
+            var style = getComputedStyle(element);
+            return {
+                right: box.left + element.clientLeft + element.clientWidth,
+                bottom: box.top + element.clientTop + element.clientHeight,
+                outerRight: box.right - px(style.borderRightWidth),
+                outerBottom: box.bottom - px(style.borderBottomWidth)
+            };
+        }
+
+        // A press on a block's own scroll bar is the scroll bar's.
+        function onScrollBar(hit, x, y) {
+            if (hit.name === 'title') {
+                return false;
+            }
+            var edges = contentEdges(hit.element);
+            return (x >= edges.right && x < edges.outerRight) ||
+                (y >= edges.bottom && y < edges.outerBottom);
+        }
+
+        // The right edge of its content sizes a block's width; the bottom edge its height,
+        // when it has one. Without scroll bars that is the block's own edge; with one, the
+        // pixels just inside it.
         function modeAt(hit, x, y) {
             if (hit.name === 'title') {
                 return 'move';
             }
-            var box = hit.element.getBoundingClientRect();
-            if (x >= box.right - EDGE) {
+            var edges = contentEdges(hit.element);
+            if (x >= edges.right - EDGE) {
                 return 'width';
             }
-            if (hit.element.style.height !== '' && y >= box.bottom - EDGE) {
+            if (hit.element.style.height !== '' && y >= edges.bottom - EDGE) {
                 return 'height';
             }
             return 'move';
@@ -267,7 +292,7 @@
                 return;
             }
             var hit = hitAt(event.target);
-            if (!hit) {
+            if (!hit || onScrollBar(hit, event.clientX, event.clientY)) {
                 return;
             }
             var style = hit.element.style;
@@ -304,7 +329,9 @@
             if (!drag) {
                 var hover = hitAt(event.target);
                 if (hover && hover.name !== 'title') {
-                    hover.element.style.cursor = CURSORS[modeAt(hover, event.clientX, event.clientY)];
+                    hover.element.style.cursor =
+                        onScrollBar(hover, event.clientX, event.clientY)
+                            ? '' : CURSORS[modeAt(hover, event.clientX, event.clientY)];
                 }
                 return;
             }
