@@ -91,20 +91,25 @@ Memory MeasureMemory() {
     memory.rssKb = ProcKb(QStringLiteral("/proc/self/status"), "VmRSS");
     memory.anonKb = ProcKb(QStringLiteral("/proc/self/status"), "RssAnon");
     long total = 0;
+    long files = 0;
     long shared = 0;
     for (qint64 pid : ProcessTree()) {
-        const long pss = ProcKb(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss");
+        const QString rollup = QStringLiteral("/proc/%1/smaps_rollup").arg(pid);
+        const long pss = ProcKb(rollup, "Pss");
+        const long file = ProcKb(rollup, "Pss_File");
         const long segments = EngineSharedPssKb(pid);
-        if (pss < 0 || segments < 0) {
-            return memory; // a process that cannot be read leaves the sum unknown
+        if (pss < 0 || file < 0 || segments < 0) {
+            return memory; // a process that cannot be read leaves the sums unknown
         }
         total += pss;
+        files += file;
         shared += segments;
         ++memory.processes;
     }
     memory.treePssKb = total;
+    memory.treeFileKb = files;
     memory.engineSharedKb = shared;
-    memory.treeOwnKb = total - shared;
+    memory.treeOwnKb = total - files - shared;
     return memory;
 }
 
@@ -130,6 +135,7 @@ Memory LeastMemory() {
         }
         if (below(now.treePssKb, least.treePssKb)) {
             least.treePssKb = now.treePssKb;
+            least.treeFileKb = now.treeFileKb;
             least.engineSharedKb = now.engineSharedKb;
             least.processes = now.processes;
         }

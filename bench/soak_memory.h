@@ -10,10 +10,14 @@ struct Memory {
     long rssKb = -1;      // the window's process alone
     long anonKb = -1;     // of that, what no file backs (the code of libraries is file backed)
     long treePssKb = -1;  // the window's process and the web engine's, shared pages split
-    // Of that, the web engine's shared-memory segments: decoded pictures and painted tiles
-    // the engine keeps for reuse and drops itself once they pass its own limit.
+    // Of that, the pages of files (libraries, fonts): their share falls and rises with every
+    // other program that maps the same files, a second window or a test beside.
+    long treeFileKb = -1;
+    // And the web engine's shared-memory segments: decoded pictures and painted tiles the
+    // engine keeps for reuse and drops itself once they pass its own limit.
     long engineSharedKb = -1;
-    long treeOwnKb = -1; // the tree's PSS without those segments
+    // The rest, what the window and the engine made for themselves: the judged figure.
+    long treeOwnKb = -1;
     int processes = 0;
 };
 

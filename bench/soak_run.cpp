@@ -279,7 +279,7 @@ int Soak::Run() {
             const Memory now = MeasureMemory();
             std::printf("soak: %d operations, %.0f s, window RSS %.1f MB (anonymous %.1f MB, "
                         "malloc holds %.1f MB and keeps %.1f MB freed), window + web engine PSS "
-                        "%.1f MB (%.1f MB without the engine's shared segments)\n",
+                        "%.1f MB (its own memory %.1f MB)\n",
                         i, clock.elapsed() / 1000.0, now.rssKb / 1024.0, now.anonKb / 1024.0,
                         now.heapKb / 1024.0, now.heapFreeKb / 1024.0, now.treePssKb / 1024.0,
                         now.treeOwnKb / 1024.0);
@@ -324,17 +324,19 @@ int Soak::Run() {
         std::printf(
             "soak: memory after %d operations: window RSS %.1f MB (anonymous %.1f MB, "
             "malloc holds %.1f MB and keeps %.1f MB freed), window + web engine PSS %.1f MB "
-            "(%d processes): %.1f MB without the engine's shared segments, which held %.1f MB\n",
+            "(%d processes): its own memory %.1f MB, files mapped %.1f MB, the engine's shared "
+            "segments %.1f MB\n",
             count, memory.rssKb / 1024.0, memory.anonKb / 1024.0, memory.heapKb / 1024.0,
             memory.heapFreeKb / 1024.0, memory.treePssKb / 1024.0, memory.processes,
-            memory.treeOwnKb / 1024.0, memory.engineSharedKb / 1024.0);
+            memory.treeOwnKb / 1024.0, memory.treeFileKb / 1024.0, memory.engineSharedKb / 1024.0);
     }
-    // The engine's shared segments hold the pictures it decoded and the tiles it painted, kept
-    // for reuse up to a limit of its own: how full that cache is depends on how many pictures
-    // the last operations changed, so it is shown and left out of the check.
-    std::printf("soak: memory growth: window RSS %+.1f %%, window + web engine PSS without the "
-                "engine's shared segments %+.1f %% (limit +10 %% each); with them %+.1f %% "
-                "(not judged)\n",
+    // The PSS of the window with the engine splits the pages of files with every other
+    // program that maps them (a second window, a test beside), and the engine's shared
+    // segments hold the pictures it decoded and the tiles it painted, kept up to a limit of its
+    // own: how full that cache is depends on how many pictures the last operations changed.
+    // Both are shown; what the window and the engine made for themselves is judged.
+    std::printf("soak: memory growth: window RSS %+.1f %%, the own memory of the window and the "
+                "web engine %+.1f %% (limit +10 %% each); their whole PSS %+.1f %% (not judged)\n",
                 rssGrowth, ownGrowth, pssGrowth);
     std::printf("soak: program warnings %d, page console errors %d (other console lines %d), "
                 "message boxes %d, browser drags %d, crashes %d; the browser's error page for the "

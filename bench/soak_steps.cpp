@@ -247,14 +247,18 @@ bool Soak::FindDragSpot(const char*& selector, QPoint& from) {
                                         " if (%2) e.scrollIntoView({block: 'center',"
                                         "                           inline: 'center'});"
                                         " var r = e.getBoundingClientRect();"
-                                        " return [r.left, r.top, r.width, r.height].join(' ');"
+                                        " return [r.left, r.top,"
+                                        "  r.left + e.clientLeft + e.clientWidth,"
+                                        "  r.top + e.clientTop + e.clientHeight].join(' ');"
                                         " })()")
                              .arg(QString::fromLatin1(name), scroll ? "true" : "false"))
                 .value_or(QVariant())
                 .toString()
                 .split(' ');
-        return box.size() == 4 ? QRectF(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(),
-                                        box[3].toDouble())
+        // From its top left to where its content ends: the block's scroll bars, beyond,
+        // scroll it.
+        return box.size() == 4 ? QRectF(QPointF(box[0].toDouble(), box[1].toDouble()),
+                                        QPointF(box[2].toDouble(), box[3].toDouble()))
                                : QRectF();
     };
     // A spot where the block itself is under the mouse, not something over it (the other
@@ -289,7 +293,7 @@ bool Soak::FindDragSpot(const char*& selector, QPoint& from) {
         for (int attempt = 0; attempt < 4; ++attempt) {
             from = QPoint(shown.left() + 2 + Pick(shown.width() - 10),
                           shown.top() + 2 + Pick(shown.height() - 4));
-            // A block's right edge sizes it; the title only moves.
+            // A block's right edge (inside its scroll bar) sizes it; the title only moves.
             if (!title && Chance(25) && inside.contains(QPoint(qRound(block.right()) - 3, 60))) {
                 from.setX(qRound(block.right()) - 3);
             }
