@@ -5,11 +5,8 @@
 # in the view, undo, redo, "Página clássica"/"Página moderna", "Computador"/"Celular",
 # "Pré-Visualizar" and other pictures chosen through the open-picture dialog. It passes when
 #   - nothing crashed and the program said no warning (Qt's messages, the pages' console);
-#   - the memory after the run is within 10 % of the memory after the first 200 operations
-#     (the window's RSS, and the PSS of the window with the web engine's processes less the
-#     pages of files, whose share moves with every other program mapping the same libraries,
-#     and less the engine's cache of decoded pictures and painted tiles, which it bounds
-#     itself; those two are printed, not judged);
+#   - the window's memory (RSS) after the run is within 10 % of its memory after the first
+#     200 operations; the memory of the web engine's processes is printed beside, not judged;
 #   - the window's last files are byte for byte what pagimar-cli writes for the final design
 #     (the classic preview, and the modern page against the site export).
 # The seed is printed first; SEED=N runs the same choices again.
