@@ -9,7 +9,9 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 #include <cstdio>
 
@@ -28,14 +30,27 @@ Pilot::Pilot(std::mt19937_64& random, QWidget& window) : random_(random), window
 // release, which the soak's synthetic mouse never sends: it is cancelled with Esc, as a
 // person would, and counted.
 void Pilot::EndNativeDrag() {
-    if (window_.findChildren<QDrag*>().isEmpty()) {
+    const QList<QDrag*> drags = window_.findChildren<QDrag*>();
+    if (drags.isEmpty()) {
         return;
     }
     ++nativeDrags_;
+    // What it carried says what was taken: a picture, a link, a selection.
+    const QMimeData* carried = drags.first()->mimeData();
+    QString what = QStringLiteral("nothing");
+    if (carried != nullptr) {
+        what = carried->formats().join(QStringLiteral(", "));
+        if (carried->hasUrls()) {
+            what += QStringLiteral("; address ") + carried->urls().value(0).toString();
+        }
+        if (carried->hasText()) {
+            what += QStringLiteral("; text \"") + carried->text().left(80) + QLatin1Char('"');
+        }
+    }
     std::fprintf(stderr,
-                 "soak: operation %d (%s): the browser began a drag of its own; "
+                 "soak: operation %d (%s): the browser began a drag of its own (%s); "
                  "cancelled\n",
-                 operation.load(), doing.load());
+                 operation.load(), doing.load(), qPrintable(what));
     QTest::keyClick(&window_, Qt::Key_Escape);
 }
 

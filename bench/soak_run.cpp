@@ -5,6 +5,7 @@
 #include "soak_page.h"
 #include "soak_said.h"
 #include "ui/browser_view.h"
+#include "ui/design_document.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,10 +14,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QUndoStack>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstdio>
+#include <tuple>
 #include <utility>
 
 namespace pagimar::soak {
@@ -243,6 +246,7 @@ int Soak::Run() {
     QElapsedTimer clock;
     clock.start();
     Memory early;
+    int earlySteps = 0; // the undo history's steps at the first look
     bool firstUses = true;
     for (int i = 1; i <= options_.operations && crashes_ == 0; ++i) {
         operation = i;
@@ -290,6 +294,7 @@ int Soak::Run() {
                 break;
             }
             early = LeastMemory();
+            earlySteps = window_.document()->UndoStack()->count();
         }
     }
     const double seconds = clock.elapsed() / 1000.0;
@@ -319,14 +324,16 @@ int Soak::Run() {
                 "in sight) %d; dialogs answered %d\n",
                 options_.operations, seconds, options_.operations / seconds,
                 qPrintable(counts.join(QStringLiteral(", "))), dragsSkipped_, pilot_.Answered());
-    for (const auto& [count, memory] :
-         {std::pair{options_.first, early}, std::pair{options_.operations, late}}) {
+    const int lateSteps = window_.document()->UndoStack()->count();
+    for (const auto& [count, memory, steps] : {std::tuple{options_.first, early, earlySteps},
+                                               std::tuple{options_.operations, late, lateSteps}}) {
         std::printf(
-            "soak: memory after %d operations: window RSS %.1f MB (anonymous %.1f MB, "
-            "malloc holds %.1f MB and keeps %.1f MB freed), window + web engine PSS %.1f MB "
+            "soak: memory after %d operations (%d undo steps): window RSS %.1f MB (anonymous "
+            "%.1f MB, malloc holds %.1f MB and keeps %.1f MB freed), window + web engine PSS %.1f "
+            "MB "
             "(%d processes): its own memory %.1f MB, files mapped %.1f MB, the engine's shared "
             "segments %.1f MB\n",
-            count, memory.rssKb / 1024.0, memory.anonKb / 1024.0, memory.heapKb / 1024.0,
+            count, steps, memory.rssKb / 1024.0, memory.anonKb / 1024.0, memory.heapKb / 1024.0,
             memory.heapFreeKb / 1024.0, memory.treePssKb / 1024.0, memory.processes,
             memory.treeOwnKb / 1024.0, memory.treeFileKb / 1024.0, memory.engineSharedKb / 1024.0);
     }
