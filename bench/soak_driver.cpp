@@ -32,6 +32,11 @@ int main(int argc, char* argv[]) {
     qInstallMessageHandler(pagimar::soak::Listen);
     pagimar::KeepLargeBlocksReturnable();
     pagimar::AllowBrowserAsRoot();
+    // The page's script heap is printed every hundred operations; without this the engine
+    // rounds it and renews it rarely.
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            (flags.isEmpty() ? QByteArray() : flags + ' ') + "--enable-precise-memory-info");
     QApplication app(argc, argv);
     // The window's choices and copies go to a test location, never the person's.
     QStandardPaths::setTestModeEnabled(true);

@@ -281,12 +281,19 @@ int Soak::Run() {
         }
         if (i % 100 == 0) {
             const Memory now = MeasureMemory();
+            // The page's script heap, used and reserved, as the engine counts it.
+            const double script =
+                Script(*window_.webBrowser(),
+                       QStringLiteral("performance.memory ? performance.memory.usedJSHeapSize :"
+                                      " -1"))
+                    .value_or(QVariant(-1))
+                    .toDouble();
             std::printf("soak: %d operations, %.0f s, window RSS %.1f MB (anonymous %.1f MB, "
                         "malloc holds %.1f MB and keeps %.1f MB freed), window + web engine PSS "
-                        "%.1f MB (its own memory %.1f MB)\n",
+                        "%.1f MB (its own memory %.1f MB), the page's script heap %.1f MB\n",
                         i, clock.elapsed() / 1000.0, now.rssKb / 1024.0, now.anonKb / 1024.0,
                         now.heapKb / 1024.0, now.heapFreeKb / 1024.0, now.treePssKb / 1024.0,
-                        now.treeOwnKb / 1024.0);
+                        now.treeOwnKb / 1024.0, script / (1024.0 * 1024.0));
             std::fflush(stdout);
         }
         if (i == options_.first) {
