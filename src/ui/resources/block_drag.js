@@ -131,24 +131,19 @@
             };
         }
 
-        // A press on a block's own scroll bar is the scroll bar's.
-        function onScrollBar(hit, x, y) {
-            if (hit.name === 'title') {
-                return false;
-            }
-            var edges = contentEdges(hit.element);
-            return (x >= edges.right && x < edges.outerRight) ||
-                (y >= edges.bottom && y < edges.outerBottom);
-        }
-
         // The right edge of its content sizes a block's width; the bottom edge its height,
         // when it has one. Without scroll bars that is the block's own edge; with one, the
-        // pixels just inside it.
+        // pixels just inside it. A press on a block's own scroll bar is the scroll bar's
+        // ('scrollbar': no drag, and the scroll bar's own cursor).
         function modeAt(hit, x, y) {
             if (hit.name === 'title') {
                 return 'move';
             }
             var edges = contentEdges(hit.element);
+            if ((x >= edges.right && x < edges.outerRight) ||
+                (y >= edges.bottom && y < edges.outerBottom)) {
+                return 'scrollbar';
+            }
             if (x >= edges.right - EDGE) {
                 return 'width';
             }
@@ -292,7 +287,7 @@
                 return;
             }
             var hit = hitAt(event.target);
-            if (!hit || onScrollBar(hit, event.clientX, event.clientY)) {
+            if (!hit || modeAt(hit, event.clientX, event.clientY) === 'scrollbar') {
                 return;
             }
             var style = hit.element.style;
@@ -330,8 +325,7 @@
                 var hover = hitAt(event.target);
                 if (hover && hover.name !== 'title') {
                     hover.element.style.cursor =
-                        onScrollBar(hover, event.clientX, event.clientY)
-                            ? '' : CURSORS[modeAt(hover, event.clientX, event.clientY)];
+                        CURSORS[modeAt(hover, event.clientX, event.clientY)] || '';
                 }
                 return;
             }
