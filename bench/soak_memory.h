@@ -16,7 +16,7 @@ struct Memory {
     // And the web engine's shared-memory segments: decoded pictures and painted tiles the
     // engine keeps for reuse and drops itself once they pass its own limit.
     long engineSharedKb = -1;
-    // The rest, what the window and the engine made for themselves: the judged figure.
+    // The rest, what the window and the engine made for themselves (shown, not judged).
     long treeOwnKb = -1;
     int processes = 0;
 };

@@ -281,7 +281,7 @@ int Soak::Run() {
         }
         if (i % 100 == 0) {
             const Memory now = MeasureMemory();
-            // The page's script heap, used and reserved, as the engine counts it.
+            // What the page's script heap holds, as the engine counts it.
             const double script =
                 Script(*window_.webBrowser(),
                        QStringLiteral("performance.memory ? performance.memory.usedJSHeapSize :"

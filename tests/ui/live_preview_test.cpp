@@ -615,7 +615,6 @@ void LivePreviewTest::dragGoesOnOverThePlayerInTheBlock() {
     // scrolls to it.
     RunScript(QStringLiteral("document.querySelector('#perfil embed')"
                              ".scrollIntoView({block: 'center'}); 0"));
-    const QRect block = ElementRect("#perfil");
     const QRect player = ElementRect("#perfil embed");
     QVERIFY(!player.isEmpty());
     QVERIFY(RunScript(QStringLiteral("document.elementFromPoint(%1, %2).tagName")
@@ -625,11 +624,9 @@ void LivePreviewTest::dragGoesOnOverThePlayerInTheBlock() {
     const QPoint from(player.right() + 4, player.center().y());
     const int left = Control<NumberFieldEdit>("HorPerfil")->text().toInt();
     const int leftmost = pagimar::test::LimitsOf("HorPerfil").min;
-    // Past the edge: the block's left stops at `leftmost`, the mouse ends over the player.
-    const int distance =
-        pastTheEdge
-            ? from.x() - (block.left() - (left - leftmost) + player.center().x() - block.left())
-            : 40;
+    // Past the edge: the block stops `left - leftmost` pixels to the left, and the mouse ends
+    // over the player there.
+    const int distance = pastTheEdge ? from.x() - (player.center().x() - (left - leftmost)) : 40;
     QVERIFY(Drag(from, from - QPoint(distance, 0)));
     QTRY_COMPARE_WITH_TIMEOUT(Control<NumberFieldEdit>("HorPerfil")->text(),
                               QString::number(pastTheEdge ? leftmost : left - distance), 5000);
