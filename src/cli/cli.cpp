@@ -40,6 +40,10 @@ Options:
                        colors (#RRGGBB): BackgroundHex TextHex ScrollbarHex BorderHex LinkHex
                                   VisitedHex HoverHex TitleColor ShadowColor
                        TitleFontSize: 0-1000 (0 = default height)
+                       TitleFontStyle: regular, bold, italic, bold-italic or a style of
+                                  the family (SemiBold, Condensed Bold, ...)
+                       TitleFontUnderline, TitleFontStrikeOut (flags): the titles'
+                                  underline and strike-out
                        PictureWidth: 0-1600, the width a wider picture is reduced to (0 keeps
                                   it; the window offers 1000, 1200 or 1600 above 1600)
                        for the modern exports only:
@@ -112,6 +116,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     effective.publishing = design.publishing;
     for (const std::string& assignment : options.sets) {
         ApplySetting(assignment, effective);
+    }
+    try {
+        CheckTitleFontStyle(effective);
+    } catch (const UsageError& e) {
+        err << "pagimar-cli: " << e.what() << "\n" << kUsage << "\n";
+        return kExitUsage;
     }
     const std::filesystem::path picture =
         options.picture.empty() ? design.picture : std::filesystem::path(options.picture);

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "common/messages.h"
+#include "picture/text/maketext.h"
 #include "settings/text_fonts.h"
 #include "settings/value_text.h"
 #include "style/color_to_hex.h"
@@ -165,7 +166,36 @@ void ApplySetting(const std::string& assignment, Options& options) {
         st.TitleFontSize = ParseIntInRange(name, value, 0, 1000);
         return;
     }
+    if (name == "TitleFontStyle") {
+        // The four words in any letter case; "regular" is no style. A style name of the
+        // family is checked once the family is known (CheckTitleFontStyle).
+        const std::string word = Lower(value);
+        const bool known =
+            word == "regular" || word == "bold" || word == "italic" || word == "bold-italic";
+        st.TitleFontStyle = known ? (word == "regular" ? "" : word) : CheckedText(name, value);
+        options.titleFontStyleSet = true;
+        return;
+    }
+    if (name == "TitleFontUnderline" || name == "TitleFontStrikeOut") {
+        (name == "TitleFontUnderline" ? st.TitleFontUnderline : st.TitleFontStrikeOut) =
+            ParseFlag(name, value);
+        return;
+    }
     throw UsageError("unknown setting \"" + name + "\"");
+}
+
+void CheckTitleFontStyle(const Options& options) {
+    const std::string& style = options.style.TitleFontStyle;
+    if (!options.titleFontStyleSet || FamilyHasFaceStyle(options.style.TitleFontName, style)) {
+        return;
+    }
+    const FontFamilyStyles family = FindFamilyStyles(options.style.TitleFontName);
+    std::string names;
+    for (const std::string& name : family.styles) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    throw UsageError("TitleFontStyle takes regular, bold, italic, bold-italic or a style of " +
+                     family.family + " (" + names + "), not \"" + style + "\"");
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {

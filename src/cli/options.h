@@ -30,6 +30,7 @@ struct Options {
     std::string writeDesign;            // --write-design file, or empty
     bool check = false;                 // --check: measure the contrast, write nothing
     bool help = false;
+    bool titleFontStyleSet = false; // a --set gave TitleFontStyle
 };
 
 // A bad option, an unknown name or a value outside its limits; the text is the one line
@@ -44,6 +45,10 @@ Options ParseOptions(const std::vector<std::string>& args);
 
 // Applies one "NAME=VALUE" to the options. Throws UsageError.
 void ApplySetting(const std::string& assignment, Options& options);
+
+// Refuses a TitleFontStyle given by --set that is none of the four words and no style of the
+// effective TitleFontName's family (the message names the family's styles). Throws UsageError.
+void CheckTitleFontStyle(const Options& options);
 
 extern const char* const kUsage;
 

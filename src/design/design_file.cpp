@@ -396,6 +396,18 @@ std::string DesignToJson(const Design& design, const std::filesystem::path& file
     style["TitleFontName"] = st.TitleFontName;
     rules.InLimits("style.TitleFontSize", st.TitleFontSize, 0, kMaxTitleFontSize);
     style["TitleFontSize"] = st.TitleFontSize;
+    // Written only when set, so that a design without a style keeps the file it always had
+    // and the programs that came before them read it without a warning.
+    if (!st.TitleFontStyle.empty()) {
+        rules.Text("style.TitleFontStyle", st.TitleFontStyle);
+        style["TitleFontStyle"] = st.TitleFontStyle;
+    }
+    if (st.TitleFontUnderline) {
+        style["TitleFontUnderline"] = true;
+    }
+    if (st.TitleFontStrikeOut) {
+        style["TitleFontStrikeOut"] = true;
+    }
     style["BlockHex"] = rules.Color("style.BlockHex", st.BlockHex);
     rules.TextFont("style.TextFont", st.TextFont);
     style["TextFont"] = st.TextFont;
@@ -496,6 +508,18 @@ DesignReadResult DesignFromJson(std::string_view json, const std::filesystem::pa
     st.ShadowColor = style.Color("ShadowColor");
     st.TitleFontName = style.Text("TitleFontName");
     st.TitleFontSize = style.WholeNumber("TitleFontSize", 0, kMaxTitleFontSize);
+    // Added after the first files were written, and written only when set: a file without
+    // them has the regular face, neither underlined nor struck out. A style the family has
+    // not here still reads; the stamp takes what its words say.
+    if (style.Find("TitleFontStyle") != nullptr) {
+        st.TitleFontStyle = style.Text("TitleFontStyle");
+    }
+    if (style.Find("TitleFontUnderline") != nullptr) {
+        st.TitleFontUnderline = style.Flag("TitleFontUnderline");
+    }
+    if (style.Find("TitleFontStrikeOut") != nullptr) {
+        st.TitleFontStrikeOut = style.Flag("TitleFontStrikeOut");
+    }
     // Added after the first files were written: a file without them takes the defaults, and
     // programs that came before them warn of them and read on.
     if (style.Find("BlockHex") != nullptr) {

@@ -21,6 +21,12 @@ struct TStyleState {
     TColor ShadowColor = 0;         // black
     std::string TitleFontName = "Arial";
     int TitleFontSize = 0; // 0 until the title font dialog has been confirmed
+    // The face of the title font's family the titles are stamped in: "" or "regular" the
+    // regular one (as before there was a style), "bold", "italic", "bold-italic", or a style
+    // name of the family ("SemiBold"); see picture/text/maketext.h's StampStyle.
+    std::string TitleFontStyle;
+    bool TitleFontUnderline = false;
+    bool TitleFontStrikeOut = false;
     // Read by the modern pages only; the classic page and the templates keep white blocks and
     // their own fonts.
     std::string BlockHex = "#FFFFFF";  // "Cor dos blocos": the blocks' background

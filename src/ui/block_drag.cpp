@@ -102,9 +102,10 @@ void BlockDrag::FollowTitle(const TLayoutSettings& settings, const TStyleState& 
     QRect title;
     if (!settings.titulopag.empty()) {
         // As the stamp sizes its box: the text and one space, by the character cell.
-        const TextExtent text =
-            MeasureText(settings.titulopag, style.TitleFontName, style.TitleFontSize);
-        const TextExtent space = MeasureText(" ", style.TitleFontName, style.TitleFontSize);
+        const TextExtent text = MeasureText(settings.titulopag, style.TitleFontName,
+                                            style.TitleFontSize, style.TitleFontStyle);
+        const TextExtent space =
+            MeasureText(" ", style.TitleFontName, style.TitleFontSize, style.TitleFontStyle);
         const long long width = std::min<long long>(text.width + space.width, 1 << 16);
         title = QRect(settings.HorTit, settings.VerTit, static_cast<int>(width), text.height);
     }

@@ -183,9 +183,50 @@ std::optional<TColor> QtShell::ChooseColor(TColor initial, const std::string& el
     return FromQColor(chosen);
 }
 
+QFont TitleDialogFont(const FontChoice& choice) {
+    QFont font(QString::fromStdString(choice.faceName));
+    font.setPointSize(choice.pointSize > 0 ? choice.pointSize : 28);
+    const QString style = QString::fromStdString(choice.style);
+    const QString word = style.toLower();
+    if (word == QLatin1String("bold") || word == QLatin1String("bold-italic")) {
+        font.setWeight(QFont::Bold);
+    }
+    if (word == QLatin1String("italic") || word == QLatin1String("bold-italic")) {
+        font.setItalic(true);
+    }
+    if (!style.isEmpty() && word != QLatin1String("regular") && font.weight() == QFont::Normal &&
+        !font.italic()) {
+        // A style name of the family: Qt's font database names the faces as fontconfig does.
+        font.setStyleName(style);
+    }
+    font.setUnderline(choice.underline);
+    font.setStrikeOut(choice.strikeOut);
+    return font;
+}
+
+void TakeTitleFontStyle(const QFont& font, FontChoice& choice) {
+    const bool bold = font.weight() >= QFont::DemiBold;
+    const bool italic = font.style() != QFont::StyleNormal;
+    QString key = font.styleName().toLower();
+    key.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    const bool plain = !bold && !italic;
+    if (key.isEmpty() || key == QLatin1String("bold") || key == QLatin1String("italic") ||
+        key == QLatin1String("oblique") || key == QLatin1String("bolditalic") ||
+        key == QLatin1String("boldoblique") ||
+        (plain && (key == QLatin1String("regular") || key == QLatin1String("normal") ||
+                   key == QLatin1String("book") || key == QLatin1String("roman")))) {
+        // The family's regular, bold and italic faces, whatever it calls them: the words the
+        // stamp takes for them.
+        choice.style = bold && italic ? "bold-italic" : bold ? "bold" : italic ? "italic" : "";
+    } else {
+        choice.style = font.styleName().toStdString(); // fontconfig's name of the face
+    }
+    choice.underline = font.underline();
+    choice.strikeOut = font.strikeOut();
+}
+
 std::optional<FontChoice> QtShell::ChooseFont(const FontChoice& initial) {
-    QFont start(QString::fromStdString(initial.faceName));
-    start.setPointSize(initial.pointSize > 0 ? initial.pointSize : 28);
+    const QFont start = TitleDialogFont(initial);
     bool confirmed = false;
     const QFont font =
         QFontDialog::getFont(&confirmed, start, &window_, QStringLiteral("Fonte do Título"));
@@ -197,6 +238,7 @@ std::optional<FontChoice> QtShell::ChooseFont(const FontChoice& initial) {
     choice.pointSize = font.pointSize() > 0
                            ? font.pointSize()
                            : static_cast<int>(std::lround(font.pixelSize() * 72.0 / 96.0));
+    TakeTitleFontStyle(font, choice);
     // Qt's font dialog has no colour; the title's colour is asked right after it, starting
     // on the colour the title has now. Cancelling it keeps that colour and the new font.
     const QColor color =

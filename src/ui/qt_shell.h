@@ -2,6 +2,7 @@
 
 #include "workflow/shell.h"
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -62,5 +63,15 @@ private:
 
 // The program's texts join their lines with CR alone; a Qt label breaks only at LF.
 QString DisplayText(const std::string& text);
+
+// The font the title font dialog opens on: the choice's family, size, style (the words as
+// weight and italic, a style name as the font's style name) and its underline and strike-out.
+QFont TitleDialogFont(const FontChoice& choice);
+
+// Takes the style of a font the dialog gave into `choice`: its regular, bold, italic and bold
+// italic faces as the words "", "bold", "italic" and "bold-italic", any other face by its
+// style name (the name fontconfig gives it, which the stamp looks for), and its underline and
+// strike-out.
+void TakeTitleFontStyle(const QFont& font, FontChoice& choice);
 
 } // namespace pagimar

@@ -19,11 +19,16 @@ const std::set<std::string_view> kPictureValues{
     "HorTit",        "VerTit",        "HorMen",     "VerMen",      "HorPerfil",  "VerPerfil",
     "TitleFontName", "TitleFontSize", "TitleColor", "ShadowColor",
 };
+// The title font's style reaches them too.
+const std::set<std::string_view> kPictureStyleValues{"TitleFontStyle", "TitleFontUnderline",
+                                                     "TitleFontStrikeOut"};
 
 // `get` gives the value's place in a design, const or not.
 template <typename Get> DesignValue Value(std::string name, Get get) {
     const DesignValueGroup group =
-        kPictureValues.contains(name) ? DesignValueGroup::kPicture : DesignValueGroup::kPage;
+        kPictureValues.contains(name) || kPictureStyleValues.contains(name)
+            ? DesignValueGroup::kPicture
+            : DesignValueGroup::kPage;
     return {std::move(name), group,
             [get](const Design& a, const Design& b) { return get(a) == get(b); },
             [get](Design& to, const Design& from) { get(to) = get(from); }};
@@ -61,6 +66,12 @@ std::vector<DesignValue> MakeValues() {
         "TitleFontName", [](auto& d) -> auto& { return d.style.TitleFontName; }));
     values.push_back(Value(
         "TitleFontSize", [](auto& d) -> auto& { return d.style.TitleFontSize; }));
+    values.push_back(Value(
+        "TitleFontStyle", [](auto& d) -> auto& { return d.style.TitleFontStyle; }));
+    values.push_back(Value(
+        "TitleFontUnderline", [](auto& d) -> auto& { return d.style.TitleFontUnderline; }));
+    values.push_back(Value(
+        "TitleFontStrikeOut", [](auto& d) -> auto& { return d.style.TitleFontStrikeOut; }));
     values.push_back(Value(
         "BlockHex", [](auto& d) -> auto& { return d.style.BlockHex; }));
     values.push_back(Value(

@@ -22,7 +22,7 @@ struct Box {
 // Where a stamp's text lands: from its reference point, as wide and as high as the text's
 // character cells.
 Box StampBox(const TextStamp& stamp) {
-    const TextExtent extent = MeasureText(stamp.text, stamp.fontName, stamp.size);
+    const TextExtent extent = MeasureText(stamp.text, stamp.fontName, stamp.size, stamp.style.face);
     return {stamp.x, stamp.y, stamp.x + extent.width, stamp.y + extent.height};
 }
 

@@ -18,7 +18,7 @@ std::vector<TextStamp> TitleStamps(const TLayoutSettings& s, const TStyleState& 
     const TColor shadow = style.ShadowColor;
     const std::string& face = style.TitleFontName;
     const int pageSize = style.TitleFontSize;
-    return {
+    std::vector<TextStamp> stamps = {
         {"", kMarkFontName, title, 0, 0, kMarkSize},
         {s.PostsName, face, shadow, s.HorMen, s.VerMen - 42, kBlockTitleSize, 0, true, kShadow},
         {s.PostsName, face, title, s.HorMen + 4, s.VerMen - 45, kBlockTitleSize},
@@ -28,6 +28,13 @@ std::vector<TextStamp> TitleStamps(const TLayoutSettings& s, const TStyleState& 
         {s.titulopag, face, shadow, s.HorTit - 5, s.VerTit + 5, pageSize, 0, true, kShadow},
         {s.titulopag, face, title, s.HorTit, s.VerTit, pageSize},
     };
+    // Every title and its shadow in the title font's style; the mark keeps none.
+    const StampStyle titleStyle{style.TitleFontStyle, style.TitleFontUnderline,
+                                style.TitleFontStrikeOut};
+    for (std::size_t i = 1; i < stamps.size(); ++i) {
+        stamps[i].style = titleStyle;
+    }
+    return stamps;
 }
 
 WrittenPictures EscreveImg(const Bitmap& working, const TLayoutSettings& settings,

@@ -18,7 +18,9 @@ namespace pagimar {
 // A block title stands 45 pixels above its block's top and 4 to the right of its left edge,
 // at font height 50, its shadow 4 pixels to the left and 3 lower; the page title stands at
 // (HorTit, VerTit) at TitleFontSize, its shadow 5 to the left and 5 lower. Every stamp is
-// unturned (rotate set, angle 0); a shadow draws colour glyphs as their silhouette.
+// unturned (rotate set, angle 0); a shadow draws colour glyphs as their silhouette. The titles
+// and their shadows take the title font's style (TitleFontStyle, TitleFontUnderline,
+// TitleFontStrikeOut); the mark has none.
 [[nodiscard]] std::vector<TextStamp> TitleStamps(const TLayoutSettings& settings,
                                                  const TStyleState& style);
 

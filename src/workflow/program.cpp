@@ -406,7 +406,10 @@ void Program::ApplyDesign(const Design& design) {
     fontDialogFont_ = FontChoice{design.style.TitleFontName,
                                  design.style.TitleFontSize > 0 ? design.style.TitleFontSize
                                                                 : fontDialogFont_.pointSize,
-                                 design.style.TitleColor};
+                                 design.style.TitleColor,
+                                 design.style.TitleFontStyle,
+                                 design.style.TitleFontUnderline,
+                                 design.style.TitleFontStrikeOut};
     if (design.picture == design_.picture && design.pictureWidth == design_.pictureWidth) {
         return;
     }
@@ -483,6 +486,9 @@ bool Program::FonteTituloClick() {
         design_.style.TitleColor = font->color;
         design_.style.TitleFontName = font->faceName;
         design_.style.TitleFontSize = font->pointSize;
+        design_.style.TitleFontStyle = font->style;
+        design_.style.TitleFontUnderline = font->underline;
+        design_.style.TitleFontStrikeOut = font->strikeOut;
     });
 }
 

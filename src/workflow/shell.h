@@ -9,11 +9,16 @@
 
 namespace pagimar {
 
-// A font as the title font dialog gives it: face, size in whole points, colour.
+// A font as the title font dialog gives it: face, size in whole points, colour, and its style
+// as the style state keeps it (TStyleState's TitleFontStyle, TitleFontUnderline and
+// TitleFontStrikeOut).
 struct FontChoice {
     std::string faceName;
     int pointSize = 0;
     TColor color = 0;
+    std::string style{};
+    bool underline = false;
+    bool strikeOut = false;
 };
 
 // The one way an action reaches the person. The window implements it with Qt, the command

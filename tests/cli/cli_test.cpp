@@ -230,6 +230,13 @@ TEST(Cli, ValueForms) {
         {"TitleFontSize=28", [](const Options& o) { return o.style.TitleFontSize == 28; }},
         {"BlockHex=#20202a", [](const Options& o) { return o.style.BlockHex == "#20202A"; }},
         {"TextFont=serifa", [](const Options& o) { return o.style.TextFont == "serifa"; }},
+        {"TitleFontStyle=Bold-Italic",
+         [](const Options& o) { return o.style.TitleFontStyle == "bold-italic"; }},
+        {"TitleFontStyle=regular", [](const Options& o) { return o.style.TitleFontStyle.empty(); }},
+        {"TitleFontStyle=Semi Bold",
+         [](const Options& o) { return o.style.TitleFontStyle == "Semi Bold"; }},
+        {"TitleFontUnderline=1", [](const Options& o) { return o.style.TitleFontUnderline; }},
+        {"TitleFontStrikeOut=TRUE", [](const Options& o) { return o.style.TitleFontStrikeOut; }},
     };
     for (const auto& c : cases) {
         Options o = ParseOptions({"--set", c.assignment, "x.jpg"});
@@ -239,8 +246,10 @@ TEST(Cli, ValueForms) {
 
 // Every name --set takes is told in --help, in the manual page and in the completion.
 TEST(Cli, EverySettingIsDocumentedWhereItIsTyped) {
-    std::vector<std::string> names = {"BordaTipo",     "TitleColor", "ShadowColor", "TitleFontName",
-                                      "TitleFontSize", "BlockHex",   "TextFont",    "PictureWidth"};
+    std::vector<std::string> names = {"BordaTipo",          "TitleColor",        "ShadowColor",
+                                      "TitleFontName",      "TitleFontSize",     "BlockHex",
+                                      "TextFont",           "PictureWidth",      "TitleFontStyle",
+                                      "TitleFontUnderline", "TitleFontStrikeOut"};
     for (const auto& spec : NumberFields()) {
         names.emplace_back(spec.name);
     }
@@ -314,6 +323,11 @@ TEST(Cli, BadCommandLinesExitWithTwo) {
         {{"--set", "PostsName=a\rb", "x.jpg"}, "PostsName may not hold control"},
         {{"--set", "PerfilName=a\tb", "x.jpg"}, "PerfilName may not hold control"},
         {{"--set", "TitleFontName=Ari\x01al", "x.jpg"}, "TitleFontName may not hold control"},
+        {{"--set", "TitleFontStyle=Bold\tItalic", "x.jpg"}, "TitleFontStyle may not hold control"},
+        {{"--set", "TitleFontUnderline=yes", "x.jpg"},
+         "TitleFontUnderline takes 0, 1, true or false"},
+        {{"--set", "TitleFontStrikeOut=2", "x.jpg"},
+         "TitleFontStrikeOut takes 0, 1, true or false"},
     };
     for (const auto& c : cases) {
         Result r = RunCli(c.args);
@@ -321,6 +335,51 @@ TEST(Cli, BadCommandLinesExitWithTwo) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("usage: pagimar-cli"), std::string::npos);
     }
+}
+
+// A style name is checked against the family the run ends with, whatever the order of the
+// --set; a name the family lacks is a bad command line that tells the family's styles.
+TEST(Cli, TitleFontStyleIsAStyleOfTheFamily) {
+    TempDir dir;
+    const std::string picture = MakePicture(dir.path()).string();
+    Result refused = RunCli({"--set", "TitleFontStyle=SemiBold", picture});
+    EXPECT_EQ(refused.code, kExitUsage);
+    EXPECT_NE(refused.err.find("pagimar-cli: TitleFontStyle takes regular, bold, italic, "
+                               "bold-italic or a style of Liberation Sans (Regular, Italic, Bold, "
+                               "Bold Italic), not \"SemiBold\"\n"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("usage: pagimar-cli"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "images"));
+    // DejaVu Sans calls its regular face Book; Liberation Sans has no such face.
+    EXPECT_EQ(RunCli({"--set", "TitleFontStyle=Book", picture}).code, kExitUsage);
+    const fs::path bookDesign = dir / "book.pagimar";
+    Result book =
+        RunCli({"--set", "TitleFontStyle=book", "--set", "TitleFontName=DejaVu Sans", "--set",
+                "titulopag=Título", "--write-design", bookDesign.string(), picture});
+    EXPECT_EQ(book.code, kExitOk) << book.err;
+    const std::string regular = ReadFileBytes(dir / "images/1image.jpg");
+
+    // The words need no face of their own; the style reaches the stamped picture and the
+    // design written, and a run from that design writes the same picture.
+    const fs::path design = dir / "estilo.pagimar";
+    Result bold = RunCli({"--set", "TitleFontName=DejaVu Sans", "--set", "titulopag=Título",
+                          "--set", "TitleFontStyle=BOLD", "--set", "TitleFontUnderline=true",
+                          "--write-design", design.string(), picture});
+    ASSERT_EQ(bold.code, kExitOk) << bold.err;
+    const std::string styled = ReadFileBytes(dir / "images/1image.jpg");
+    EXPECT_NE(styled, regular);
+    const std::string text = ReadFileBytes(design);
+    EXPECT_NE(text.find("\"TitleFontStyle\": \"bold\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"TitleFontUnderline\": true"), std::string::npos) << text;
+    EXPECT_EQ(text.find("TitleFontStrikeOut"), std::string::npos) << text;
+    fs::remove_all(dir / "images");
+    ASSERT_EQ(RunCli({"--design", design.string()}).code, kExitOk);
+    EXPECT_EQ(ReadFileBytes(dir / "images/1image.jpg"), styled);
+    // A design's own style is not the command line's: only a --set is checked, and a family
+    // without the style draws what its words say.
+    Result moved = RunCli({"--design", bookDesign.string(), "--set", "TitleFontName=Arial"});
+    EXPECT_EQ(moved.code, kExitOk) << moved.err;
 }
 
 TEST(Cli, FailedRunsExitWithOneAndOneLine) {

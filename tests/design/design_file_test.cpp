@@ -58,6 +58,9 @@ Design Unusual() {
     st.ShadowColor = RgbColor(0xAB, 0xCD, 0xEF);
     st.TitleFontName = "Fonte Ünicode 字体";
     st.TitleFontSize = 1000;
+    st.TitleFontStyle = "Condensed Bold";
+    st.TitleFontUnderline = true;
+    st.TitleFontStrikeOut = true;
     st.BlockHex = "#202020";
     st.TextFont = "mono";
     d.picture = "/designs/pictures/layout café.jpg";
@@ -123,6 +126,15 @@ TEST(Design, EqualityNoticesEveryField) {
     fields.emplace_back("TitleFontSize", [](Design& d, const Design& u) {
         d.style.TitleFontSize = u.style.TitleFontSize;
     });
+    fields.emplace_back("TitleFontStyle", [](Design& d, const Design& u) {
+        d.style.TitleFontStyle = u.style.TitleFontStyle;
+    });
+    fields.emplace_back("TitleFontUnderline", [](Design& d, const Design& u) {
+        d.style.TitleFontUnderline = u.style.TitleFontUnderline;
+    });
+    fields.emplace_back("TitleFontStrikeOut", [](Design& d, const Design& u) {
+        d.style.TitleFontStrikeOut = u.style.TitleFontStrikeOut;
+    });
     fields.emplace_back("BlockHex",
                         [](Design& d, const Design& u) { d.style.BlockHex = u.style.BlockHex; });
     fields.emplace_back("TextFont",
@@ -135,9 +147,9 @@ TEST(Design, EqualityNoticesEveryField) {
             d.publishing.*spec.field = u.publishing.*spec.field;
         });
     }
-    // 22 settings, 14 style values, the picture and its width, 4 publishing texts: the round
+    // 22 settings, 17 style values, the picture and its width, 4 publishing texts: the round
     // trips below then cover them all.
-    ASSERT_EQ(fields.size(), 42u);
+    ASSERT_EQ(fields.size(), 45u);
 
     const Design unusual = Unusual();
     for (const auto& [name, copy] : fields) {
@@ -365,6 +377,18 @@ TEST(DesignFile, RefusesBrokenFilesNamingTheField) {
          "style.TextFont", "classica, sistema, serifa ou mono"},
         {"text font as CSS", "\"TextFont\": \"classica\"", "\"TextFont\": \"serif; color: red\"",
          "style.TextFont", "fonte do texto"},
+        {"font style as a number", "\"TitleFontSize\": 0",
+         "\"TitleFontSize\": 0, \"TitleFontStyle\": 700", "style.TitleFontStyle",
+         "texto entre aspas"},
+        {"font style with a line break", "\"TitleFontSize\": 0",
+         "\"TitleFontSize\": 0, \"TitleFontStyle\": \"Bold\\nItalic\"", "style.TitleFontStyle",
+         "caractere de controle"},
+        {"underline as a number", "\"TitleFontSize\": 0",
+         "\"TitleFontSize\": 0, \"TitleFontUnderline\": 1", "style.TitleFontUnderline",
+         "true ou false"},
+        {"strike-out as text", "\"TitleFontSize\": 0",
+         "\"TitleFontSize\": 0, \"TitleFontStrikeOut\": \"true\"", "style.TitleFontStrikeOut",
+         "true ou false"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,6 +461,46 @@ TEST(DesignFile, FileFromBeforeTheModernValuesReadsWithTheirDefaults) {
     EXPECT_EQ(some.design.publishing.AuthorUri, Unusual().publishing.AuthorUri);
 }
 
+// The title font's style came later, in the same version, and is written only when set: a
+// design without one keeps the file it always had (DefaultDesignIsWrittenInAFixedForm), and a
+// file without it reads as the regular face, neither underlined nor struck out.
+TEST(DesignFile, TitleFontStyleIsWrittenOnlyWhenSetAndReadsAsRegularWithout) {
+    const std::string text = DesignToJson(Unusual(), kFile);
+    EXPECT_NE(
+        text.find("\"TitleFontSize\": 1000,\n        \"TitleFontStyle\": \"Condensed Bold\",\n"
+                  "        \"TitleFontUnderline\": true,\n        \"TitleFontStrikeOut\": true,\n"),
+        std::string::npos)
+        << text;
+    std::string old = Replaced(text, ",\n        \"TitleFontStyle\": \"Condensed Bold\"", "");
+    old = Replaced(old, ",\n        \"TitleFontUnderline\": true", "");
+    old = Replaced(old, ",\n        \"TitleFontStrikeOut\": true", "");
+    const DesignReadResult read = DesignFromJson(old, kFile);
+    EXPECT_TRUE(read.warnings.empty());
+    Design expected = Unusual();
+    expected.style.TitleFontStyle = "";
+    expected.style.TitleFontUnderline = false;
+    expected.style.TitleFontStrikeOut = false;
+    EXPECT_TRUE(read.design == expected);
+    EXPECT_EQ(DesignToJson(expected, kFile), old);
+
+    // Each on its own; false and "regular" as a person may write them read as they say.
+    Design one;
+    one.style.TitleFontUnderline = true;
+    const std::string underlined = DesignToJson(one, kFile);
+    EXPECT_EQ(underlined.find("TitleFontStyle"), std::string::npos);
+    EXPECT_EQ(underlined.find("TitleFontStrikeOut"), std::string::npos);
+    EXPECT_TRUE(DesignFromJson(underlined, kFile).design == one);
+    const DesignReadResult written = DesignFromJson(
+        Replaced(DefaultText(), "\"TitleFontSize\": 0",
+                 "\"TitleFontSize\": 0, \"TitleFontStyle\": \"regular\", \"TitleFontUnderline\": "
+                 "false, \"TitleFontStrikeOut\": false"),
+        kFile);
+    EXPECT_TRUE(written.warnings.empty());
+    EXPECT_EQ(written.design.style.TitleFontStyle, "regular");
+    EXPECT_FALSE(written.design.style.TitleFontUnderline);
+    EXPECT_FALSE(written.design.style.TitleFontStrikeOut);
+}
+
 TEST(DesignFile, NewerVersionIsRefusedNamingTheVersion) {
     // A later format may have changed anything else; the version alone decides.
     std::string text = Replaced(DefaultText(), "\"version\": 1", "\"version\": 2");
@@ -470,6 +534,7 @@ TEST(DesignFile, RefusesToWriteWhatItCouldNotReadBack) {
         {"style.BorderStyle", [](Design& d) { d.style.BorderStyle = ""; }},
         {"style.LinkHex", [](Design& d) { d.style.LinkHex = "#12345"; }},
         {"style.TitleColor", [](Design& d) { d.style.TitleColor = 0x80000005; }},
+        {"style.TitleFontStyle", [](Design& d) { d.style.TitleFontStyle = "Bold\tItalic"; }},
         {"settings.PerfilName",
          [](Design& d) { d.settings.PerfilName = std::string(kMostTextCharacters + 1, 'x'); }},
         {"publishing.Author",

@@ -4,6 +4,7 @@
 #include "ui/main_window.h"
 #include "ui/number_field_edit.h"
 #include "ui/open_picture_dialog.h"
+#include "ui/qt_shell.h"
 #include "ui/status_line.h"
 #include "window_test_support.h"
 #include "writers/addresses.h"
@@ -14,6 +15,8 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -99,6 +102,8 @@ private slots:
     void secondPreviewShowsNewTitle();
     void saveWritesTemplateAndStartsEditor();
     void colorDialogReopensOnLastColor();
+    void fontDialogOpensOnTheTitleStyleAndKeepsTheChosenOne();
+    void fontStylesMapToTheNamesTheStampTakes();
     void quitPaths_data();
     void quitPaths();
 
@@ -738,6 +743,107 @@ void MainWindowTest::colorDialogReopensOnLastColor() {
     QVERIFY(second->answered());
     QCOMPARE(opened, QColor(255, 0, 0));
     QCOMPARE(window_->program().Style().VisitedHex, std::string("#551A8B"));
+}
+
+void MainWindowTest::fontDialogOpensOnTheTitleStyleAndKeepsTheChosenOne() {
+    pagimar::Design design;
+    design.style.TitleFontName = "Liberation Sans";
+    design.style.TitleFontSize = 30;
+    design.style.TitleFontStyle = "bold-italic";
+    design.style.TitleFontUnderline = true;
+    window_->ApplyDesign(design);
+
+    // The font dialog, then the colour dialog that follows it.
+    QFont opened;
+    int answered = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) {
+            return;
+        }
+        if (auto* fonts = qobject_cast<QFontDialog*>(modal); fonts != nullptr && answered == 0) {
+            opened = fonts->currentFont();
+            QFont chosen =
+                QFontDatabase::font(QStringLiteral("Liberation Sans"), QStringLiteral("Bold"), 36);
+            chosen.setStrikeOut(true);
+            fonts->setCurrentFont(chosen);
+            answered = 1;
+            fonts->accept();
+        } else if (auto* colors = qobject_cast<QColorDialog*>(modal); colors != nullptr) {
+            answered = 2;
+            answer.stop();
+            colors->reject();
+        } else {
+            modal->close();
+        }
+    });
+    answer.start();
+    ShowPage("Configuracao");
+    QTest::mouseClick(Control<QPushButton>("FonteTitulo"), Qt::LeftButton);
+    QCOMPARE(answered, 2);
+    QCOMPARE(opened.family(), QString("Liberation Sans"));
+    QCOMPARE(opened.pointSize(), 30);
+    QVERIFY(opened.bold());
+    QVERIFY(opened.italic());
+    QVERIFY(opened.underline());
+    QVERIFY(!opened.strikeOut());
+
+    const pagimar::TStyleState& style = window_->program().Style();
+    QCOMPARE(style.TitleFontName, std::string("Liberation Sans"));
+    QCOMPARE(style.TitleFontSize, 36);
+    QCOMPARE(style.TitleFontStyle, std::string("bold"));
+    QVERIFY(!style.TitleFontUnderline);
+    QVERIFY(style.TitleFontStrikeOut);
+}
+
+void MainWindowTest::fontStylesMapToTheNamesTheStampTakes() {
+    using pagimar::FontChoice;
+    // Qt's font database names the faces as fontconfig does.
+    const struct {
+        const char* family;
+        const char* style;
+        const char* taken;
+    } faces[] = {
+        {"Liberation Sans", "Regular", ""},
+        {"Liberation Sans", "Bold", "bold"},
+        {"Liberation Sans", "Italic", "italic"},
+        {"Liberation Sans", "Bold Italic", "bold-italic"},
+        {"DejaVu Sans", "Book", ""},
+        {"DejaVu Sans", "Bold", "bold"},
+    };
+    for (const auto& face : faces) {
+        FontChoice choice;
+        pagimar::TakeTitleFontStyle(QFontDatabase::font(QString::fromLatin1(face.family),
+                                                        QString::fromLatin1(face.style), 20),
+                                    choice);
+        QCOMPARE(choice.style, std::string(face.taken));
+    }
+    // Any other face by its style name, as the stamp looks it up.
+    QFont semiBold(QStringLiteral("Noto Sans"));
+    semiBold.setWeight(QFont::DemiBold);
+    semiBold.setStyleName(QStringLiteral("SemiBold"));
+    semiBold.setUnderline(true);
+    FontChoice choice;
+    pagimar::TakeTitleFontStyle(semiBold, choice);
+    QCOMPARE(choice.style, std::string("SemiBold"));
+    QVERIFY(choice.underline);
+    QVERIFY(!choice.strikeOut);
+
+    // And back: the words as weight and slant, a name as the style name.
+    const QFont bold = pagimar::TitleDialogFont({"Arial", 20, 0, "bold", false, true});
+    QVERIFY(bold.bold());
+    QVERIFY(!bold.italic());
+    QVERIFY(bold.strikeOut());
+    QCOMPARE(bold.pointSize(), 20);
+    const QFont named = pagimar::TitleDialogFont({"Noto Sans", 0, 0, "SemiBold"});
+    QCOMPARE(named.styleName(), QString("SemiBold"));
+    QCOMPARE(named.pointSize(), 28);
+    const QFont plain = pagimar::TitleDialogFont({"Arial", 20, 0, "regular"});
+    QVERIFY(!plain.bold());
+    QVERIFY(!plain.italic());
+    QVERIFY(plain.styleName().isEmpty());
 }
 
 void MainWindowTest::quitPaths_data() {

@@ -52,6 +52,9 @@ Design Unusual() {
     st.ShadowColor = 0x00EFCDAB;
     st.TitleFontName = "DejaVu Serif";
     st.TitleFontSize = 40;
+    st.TitleFontStyle = "bold";
+    st.TitleFontUnderline = true;
+    st.TitleFontStrikeOut = true;
     st.BlockHex = "#202020";
     st.TextFont = "mono";
     d.picture = "/outra/imagem.jpg";

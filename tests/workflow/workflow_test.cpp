@@ -222,18 +222,43 @@ TEST_F(WorkflowTest, ColorButtonsShareOneDialogMemory) {
 
 TEST_F(WorkflowTest, TitleFontKeepsFaceSizeAndColor) {
     ASSERT_EQ(shell.fontDialogOpenedOn.size(), 0u);
-    shell.fontAnswers = {FontChoice{"DejaVu Serif", 72, RgbColor(255, 0, 0)}, std::nullopt};
+    shell.fontAnswers = {
+        FontChoice{"DejaVu Serif", 72, RgbColor(255, 0, 0), "bold-italic", true, false},
+        std::nullopt};
     program.FonteTituloClick();
     EXPECT_EQ(program.Style().TitleFontName, "DejaVu Serif");
     EXPECT_EQ(program.Style().TitleFontSize, 72);
     EXPECT_EQ(program.Style().TitleColor, RgbColor(255, 0, 0));
+    EXPECT_EQ(program.Style().TitleFontStyle, "bold-italic");
+    EXPECT_TRUE(program.Style().TitleFontUnderline);
+    EXPECT_FALSE(program.Style().TitleFontStrikeOut);
     program.FonteTituloClick(); // cancelled: nothing changes
     EXPECT_EQ(program.Style().TitleFontSize, 72);
+    EXPECT_EQ(program.Style().TitleFontStyle, "bold-italic");
     ASSERT_EQ(shell.fontDialogOpenedOn.size(), 2u);
     EXPECT_EQ(shell.fontDialogOpenedOn[0].faceName, "Arial");
     EXPECT_EQ(shell.fontDialogOpenedOn[0].pointSize, 28);
     EXPECT_EQ(shell.fontDialogOpenedOn[0].color, 0x00FF0000u);
+    EXPECT_EQ(shell.fontDialogOpenedOn[0].style, "");
+    EXPECT_FALSE(shell.fontDialogOpenedOn[0].underline);
     EXPECT_EQ(shell.fontDialogOpenedOn[1].faceName, "DejaVu Serif");
+    EXPECT_EQ(shell.fontDialogOpenedOn[1].style, "bold-italic");
+    EXPECT_TRUE(shell.fontDialogOpenedOn[1].underline);
+
+    // A design brings its own title font back to the dialog, style and all.
+    Design design;
+    design.style.TitleFontName = "Liberation Sans";
+    design.style.TitleFontSize = 40;
+    design.style.TitleFontStyle = "Bold";
+    design.style.TitleFontStrikeOut = true;
+    program.ApplyDesign(design);
+    program.FonteTituloClick();
+    ASSERT_EQ(shell.fontDialogOpenedOn.size(), 3u);
+    EXPECT_EQ(shell.fontDialogOpenedOn[2].faceName, "Liberation Sans");
+    EXPECT_EQ(shell.fontDialogOpenedOn[2].pointSize, 40);
+    EXPECT_EQ(shell.fontDialogOpenedOn[2].style, "Bold");
+    EXPECT_FALSE(shell.fontDialogOpenedOn[2].underline);
+    EXPECT_TRUE(shell.fontDialogOpenedOn[2].strikeOut);
 }
 
 TEST_F(WorkflowTest, BackgroundPickAsksThenStoresThePixelAndPreviews) {

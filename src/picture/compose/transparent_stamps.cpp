@@ -28,7 +28,8 @@ Box StampBox(const TextStamp& stamp, int width, int height) {
     box.left = std::max(stamp.x, 1);
     box.top = rows.top;
     box.bottom = rows.bottom;
-    const long long wide = MeasureText(stamp.text + " ", stamp.fontName, stamp.size).width;
+    const long long wide =
+        MeasureText(stamp.text + " ", stamp.fontName, stamp.size, stamp.style.face).width;
     box.right = static_cast<int>(std::min<long long>(box.left + std::max(wide, 0LL), width));
     return box;
 }

@@ -3,12 +3,17 @@
 #include "common/errors.h"
 #include "common/messages.h"
 
+#include <algorithm>
 #include <fontconfig/fontconfig.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace pagimar::fonts {
 namespace {
@@ -51,6 +56,8 @@ struct Cache {
     std::map<std::pair<std::string, int>, FacePtr> byFile;
     // What each request resolved to, by request key (family, weight, slant).
     std::map<std::string, Face, std::less<>> byRequest;
+    // What each style request resolved to, by family and style key (MatchStyle).
+    std::map<std::pair<std::string, std::string>, Face> byStyle;
     // What each (request, colour preference, code point) resolved to for characters the
     // matched face lacks; a null face records that no installed face has the character.
     std::map<std::pair<std::string, char32_t>, Face> byCoverage;
@@ -113,12 +120,21 @@ FT_Face OpenFace(Cache& cache, const std::string& file, int index, bool allowCol
     return nullptr;
 }
 
-// Asks fontconfig for the best scalable face for the request and opens it. `needs`, when not
-// null, is a code point the face must cover; a colour bitmap face (fontconfig counts it
-// scalable) is then accepted too, and with `colour` a colour face is asked for. Returns a face
-// with a null FT_Face when the match cannot be opened (or does not cover `needs`).
-Face MatchAndOpen(Cache& cache, std::string_view family, bool bold, bool italic,
-                  const char32_t* needs, bool colour) {
+struct FontSetDeleter {
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
+
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
+};
+using ObjectSetPtr = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
+
+// The request for a face as fontconfig wants it, its substitutions done: the family, weight
+// and slant, scalable faces only. `needs`, when not null, is a code point the face must cover;
+// with `colour` a colour face is asked for.
+PatternPtr RequestPattern(Cache& cache, std::string_view family, int weight, int slant,
+                          const char32_t* needs, bool colour) {
     PatternPtr pattern(FcPatternCreate());
     if (!pattern) {
         throw std::bad_alloc();
@@ -126,10 +142,8 @@ Face MatchAndOpen(Cache& cache, std::string_view family, bool bold, bool italic,
     const std::string familyText(family);
     Require(FcPatternAddString(pattern.get(), FC_FAMILY,
                                reinterpret_cast<const FcChar8*>(familyText.c_str())));
-    Require(
-        FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR));
-    Require(
-        FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN));
+    Require(FcPatternAddInteger(pattern.get(), FC_WEIGHT, weight));
+    Require(FcPatternAddInteger(pattern.get(), FC_SLANT, slant));
     Require(FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue));
     if (colour) {
         Require(FcPatternAddBool(pattern.get(), FC_COLOR, FcTrue));
@@ -145,6 +159,17 @@ Face MatchAndOpen(Cache& cache, std::string_view family, bool bold, bool italic,
     }
     Require(FcConfigSubstitute(cache.config.get(), pattern.get(), FcMatchPattern));
     FcDefaultSubstitute(pattern.get());
+    return pattern;
+}
+
+// Asks fontconfig for the best scalable face for the request and opens it. `needs`, when not
+// null, is a code point the face must cover; a colour bitmap face (fontconfig counts it
+// scalable) is then accepted too, and with `colour` a colour face is asked for. Returns a face
+// with a null FT_Face when the match cannot be opened (or does not cover `needs`).
+Face MatchAndOpen(Cache& cache, std::string_view family, bool bold, bool italic,
+                  const char32_t* needs, bool colour) {
+    PatternPtr pattern = RequestPattern(cache, family, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
+                                        italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN, needs, colour);
 
     FcResult result = FcResultNoMatch;
     PatternPtr match(FcFontMatch(cache.config.get(), pattern.get(), &result));
@@ -179,7 +204,182 @@ Face MatchAndOpen(Cache& cache, std::string_view family, bool bold, bool italic,
     }
     found.embolden = bold && embolden == FcTrue;
     found.oblique = italic && matchedSlant == FC_SLANT_ROMAN;
+    found.bold = bold;
+    found.italic = italic;
     return found;
+}
+
+// Every text value of `object` in a pattern, in its order.
+std::vector<std::string> Strings(const FcPattern* pattern, const char* object) {
+    std::vector<std::string> values;
+    FcChar8* value = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, object, i, &value) == FcResultMatch; ++i) {
+        values.emplace_back(reinterpret_cast<const char*>(value));
+    }
+    return values;
+}
+
+// Family names as fontconfig compares them: letter case and spaces aside.
+bool SameName(std::string_view a, std::string_view b) {
+    const auto key = [](std::string_view name) {
+        std::string k;
+        for (const char c : name) {
+            if (c != ' ') {
+                k += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+        }
+        return k;
+    };
+    return key(a) == key(b);
+}
+
+bool HasFamily(const FcPattern* pattern, const std::string& family) {
+    for (const std::string& name : Strings(pattern, FC_FAMILY)) {
+        if (SameName(name, family)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The family Match finds for a name: fontconfig's regular match for it, named as the name is
+// when the face has that name among its families ("DejaVu Sans Condensed"), else by its first
+// family ("Arial" finds "Liberation Sans"). Empty when nothing matches.
+std::string FamilyOf(Cache& cache, std::string_view family) {
+    PatternPtr pattern =
+        RequestPattern(cache, family, FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, nullptr, false);
+    FcResult result = FcResultNoMatch;
+    PatternPtr match(FcFontMatch(cache.config.get(), pattern.get(), &result));
+    if (!match) {
+        return {};
+    }
+    const std::vector<std::string> families = Strings(match.get(), FC_FAMILY);
+    for (const std::string& name : families) {
+        if (SameName(name, family)) {
+            return name;
+        }
+    }
+    return families.empty() ? std::string() : families.front();
+}
+
+// One face of a family as fontconfig lists it.
+struct ListedFace {
+    std::string file;
+    int index = 0;
+    std::vector<std::string> styles; // its style names, the first its own
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    int width = FC_WIDTH_NORMAL;
+};
+
+// The scalable faces of `family` (a variable font's named instances, not the font itself),
+// the normal width first, then lightest first, upright before slanted, then by file.
+std::vector<ListedFace> ListFamily(Cache& cache, const std::string& family) {
+    std::vector<ListedFace> faces;
+    if (family.empty()) {
+        return faces;
+    }
+    PatternPtr pattern(FcPatternCreate());
+    if (!pattern) {
+        throw std::bad_alloc();
+    }
+    Require(FcPatternAddString(pattern.get(), FC_FAMILY,
+                               reinterpret_cast<const FcChar8*>(family.c_str())));
+    Require(FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue));
+    ObjectSetPtr objects(FcObjectSetBuild(FC_FILE, FC_INDEX, FC_STYLE, FC_WEIGHT, FC_SLANT,
+                                          FC_WIDTH, FC_VARIABLE, static_cast<char*>(nullptr)));
+    if (!objects) {
+        throw std::bad_alloc();
+    }
+    FontSetPtr set(FcFontList(cache.config.get(), pattern.get(), objects.get()));
+    if (!set) {
+        return faces;
+    }
+    for (int i = 0; i < set->nfont; ++i) {
+        const FcPattern* font = set->fonts[i];
+        FcBool variable = FcFalse;
+        FcPatternGetBool(font, FC_VARIABLE, 0, &variable);
+        FcChar8* file = nullptr;
+        if (variable == FcTrue || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
+            file == nullptr) {
+            continue;
+        }
+        ListedFace face;
+        face.file = reinterpret_cast<const char*>(file);
+        face.styles = Strings(font, FC_STYLE);
+        // Absent values keep the defaults they start with.
+        FcPatternGetInteger(font, FC_INDEX, 0, &face.index);
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &face.weight);
+        FcPatternGetInteger(font, FC_SLANT, 0, &face.slant);
+        FcPatternGetInteger(font, FC_WIDTH, 0, &face.width);
+        if (!face.styles.empty()) {
+            faces.push_back(std::move(face));
+        }
+    }
+    std::sort(faces.begin(), faces.end(), [](const ListedFace& a, const ListedFace& b) {
+        const auto key = [](const ListedFace& f) {
+            return std::make_tuple(f.width != FC_WIDTH_NORMAL, f.width, f.weight, f.slant,
+                                   std::cref(f.file), f.index);
+        };
+        return key(a) < key(b);
+    });
+    return faces;
+}
+
+// A weight that counts as bold: semibold and heavier, as Windows takes 600 and up.
+bool IsBoldWeight(int weight) {
+    return weight >= FC_WEIGHT_DEMIBOLD;
+}
+
+// The face for bold and italic as asked: the family's own face when fontconfig's match of
+// the weight and slant is of the family and no heavier or more slanted than asked; what it
+// lacks of them is made synthetically. `regular` is the face Match found for the name.
+Face WeightAndSlantFace(Cache& cache, std::string_view family, const Face& regular, bool bold,
+                        bool italic) {
+    Face face = regular;
+    face.embolden = bold;
+    face.oblique = italic;
+    face.bold = bold;
+    face.italic = italic;
+    const std::string resolved = FamilyOf(cache, family);
+    PatternPtr pattern = RequestPattern(cache, family, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
+                                        italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN, nullptr, false);
+    // Sorted rather than matched: the first is the match, with the weight and slant the face
+    // has, before the configuration's synthetic rules write over them.
+    FcResult result = FcResultNoMatch;
+    FontSetPtr sorted(FcFontSort(cache.config.get(), pattern.get(), FcTrue, nullptr, &result));
+    if (!sorted || sorted->nfont == 0 || resolved.empty()) {
+        return face;
+    }
+    const FcPattern* best = sorted->fonts[0];
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    int index = 0;
+    FcChar8* file = nullptr;
+    FcPatternGetInteger(best, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(best, FC_SLANT, 0, &slant);
+    FcPatternGetInteger(best, FC_INDEX, 0, &index);
+    if (!HasFamily(best, resolved) ||
+        FcPatternGetString(best, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) {
+        return face;
+    }
+    const bool ownBold = IsBoldWeight(weight);
+    const bool ownItalic = slant != FC_SLANT_ROMAN;
+    if ((ownBold && !bold) || (ownItalic && !italic) || (!ownBold && !ownItalic)) {
+        return face; // heavier or more slanted than asked, or nothing of it: the regular one
+    }
+    FT_Face opened = OpenFace(cache, reinterpret_cast<const char*>(file), index, false);
+    if (opened == nullptr) {
+        return face;
+    }
+    face.face = opened;
+    face.embolden = bold && !ownBold;
+    face.oblique = italic && !ownItalic;
+    return face;
+}
+
+bool Contains(const std::string& text, std::string_view word) {
+    return text.find(word) != std::string::npos;
 }
 
 } // namespace
@@ -222,6 +422,90 @@ const Face& FaceAccess::Match(std::string_view family, bool bold, bool italic) {
     return cache.byRequest.emplace(key, face).first->second;
 }
 
+std::string StyleKey(std::string_view style) {
+    std::string key;
+    for (const char c : style) {
+        if (c == ' ' || c == '-' || c == '_') {
+            continue;
+        }
+        key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return key;
+}
+
+bool IsStyleWordKey(std::string_view key) {
+    return key.empty() || key == "regular" || key == "bold" || key == "italic" ||
+           key == "bolditalic";
+}
+
+const Face& FaceAccess::MatchStyle(std::string_view family, std::string_view style) {
+    const std::string key = StyleKey(style);
+    if (key.empty() || key == "regular") {
+        return Match(family, false, false);
+    }
+    Cache& cache = TheCache();
+    auto request = std::make_pair(std::string(family), key);
+    if (auto it = cache.byStyle.find(request); it != cache.byStyle.end()) {
+        return it->second;
+    }
+    const Face& regular = Match(family, false, false);
+    std::optional<Face> face;
+    if (key == "bold" || key == "italic" || key == "bolditalic") {
+        face = WeightAndSlantFace(cache, family, regular, key != "italic", key != "bold");
+    } else {
+        // A style name of the family: a face whose own name it is before one that also
+        // answers to it ("Condensed Bold" is "Bold" too).
+        const ListedFace* named = nullptr;
+        const std::vector<ListedFace> faces = ListFamily(cache, FamilyOf(cache, family));
+        for (const bool ownName : {true, false}) {
+            for (const ListedFace& listed : faces) {
+                const std::size_t from = ownName ? 0 : 1;
+                const std::size_t to = ownName ? 1 : listed.styles.size();
+                for (std::size_t i = from; named == nullptr && i < to; ++i) {
+                    if (StyleKey(listed.styles[i]) == key) {
+                        named = &listed;
+                    }
+                }
+            }
+        }
+        if (named != nullptr) {
+            if (FT_Face opened = OpenFace(cache, named->file, named->index, false)) {
+                face = Face{opened,
+                            false,
+                            false,
+                            false,
+                            IsBoldWeight(named->weight),
+                            named->slant != FC_SLANT_ROMAN};
+            }
+        }
+        if (!face) {
+            // Not a style of this family (a design from a machine with other fonts): the
+            // weight and slant its words say.
+            const bool bold =
+                Contains(key, "bold") || Contains(key, "black") || Contains(key, "heavy");
+            const bool italic = Contains(key, "italic") || Contains(key, "oblique");
+            face =
+                bold || italic ? WeightAndSlantFace(cache, family, regular, bold, italic) : regular;
+        }
+    }
+    return cache.byStyle.emplace(std::move(request), *face).first->second;
+}
+
+FamilyStyles FaceAccess::Styles(std::string_view family) {
+    Cache& cache = TheCache();
+    FamilyStyles styles;
+    styles.family = FamilyOf(cache, family);
+    for (const ListedFace& face : ListFamily(cache, styles.family)) {
+        const std::string& name = face.styles.front();
+        if (std::none_of(styles.styles.begin(), styles.styles.end(), [&](const std::string& seen) {
+                return StyleKey(seen) == StyleKey(name);
+            })) {
+            styles.styles.push_back(name);
+        }
+    }
+    return styles;
+}
+
 const Face* FaceAccess::MatchCovering(std::string_view family, bool bold, bool italic,
                                       char32_t codePoint, bool colourFirst) {
     Cache& cache = TheCache();
@@ -248,6 +532,22 @@ const Face* FaceAccess::MatchCovering(std::string_view family, bool bold, bool i
         it = cache.byCoverage.emplace(std::move(key), face).first;
     }
     return it->second.face != nullptr ? &it->second : nullptr;
+}
+
+bool FaceAccess::HasStyle(std::string_view family, std::string_view style) {
+    const std::string key = StyleKey(style);
+    if (IsStyleWordKey(key)) {
+        return true;
+    }
+    Cache& cache = TheCache();
+    for (const ListedFace& face : ListFamily(cache, FamilyOf(cache, family))) {
+        for (const std::string& name : face.styles) {
+            if (StyleKey(name) == key) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 int FaceLoadCount() {

@@ -89,10 +89,13 @@ namespace {
 class PlacedStamp {
 public:
     PlacedStamp(const TextStamp& stamp, int width, int height)
-        : line_(access_, {stamp.fontName, false, false}, stamp.size),
-          silhouette_(stamp.colourGlyphs == ColourGlyphs::kSilhouette) {
-        // The box: the text plus one space wide, one cell high, in the unstyled measuring font.
+        : line_(access_, {stamp.fontName, false, false, stamp.style.face}, stamp.size),
+          silhouette_(stamp.colourGlyphs == ColourGlyphs::kSilhouette),
+          bars_(text::StyleBars{stamp.style.underline, stamp.style.strikeOut}) {
+        // The box: the text plus one space wide, one cell high, in the style's face; the bars
+        // run under the text alone.
         line_.Append(DecodeUtf8(stamp.text), true);
+        textWidth_ = line_.run().width;
         line_.Append(U" ", false);
         box_ = TextBox{ClampToInt(line_.run().width), line_.sizing().cell, 0, 0};
 
@@ -128,6 +131,8 @@ public:
         text::DrawGlyphs(access_.Library(), temporary, line_.run(), placement, ink,
                          silhouette_ ? text::ColourPictures::kSilhouette
                                      : text::ColourPictures::kLeaveOut);
+        text::DrawStyleBars(access_.Library(), temporary, placement, line_.PrimaryFace(),
+                            textWidth_, bars_, ink);
 
         // Every pixel that is not background becomes ink in the target, row by row.
         const auto blue = static_cast<std::uint8_t>(BlueOf(ink));
@@ -175,6 +180,8 @@ private:
     fonts::FaceAccess access_;
     text::LineLayout line_;
     bool silhouette_ = false;
+    text::StyleBars bars_;
+    long long textWidth_ = 0;
     TextBox box_;
     int drawAngle_ = 0;
     int left_ = 0;

@@ -5,12 +5,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pagimar {
 
 // Text stamping on FreeType and fontconfig. The work is split by job: text_layout.cpp sizes
 // and lays out a line (MeasureText), glyph_raster.cpp places and rasterises its glyphs,
-// style_bars.cpp draws RotatedTextOut's underline and strike-out, and maketext.cpp is the stamp
+// style_bars.cpp draws the underline and strike-out, and maketext.cpp is the stamp
 // itself.
 //
 // Faces are found by family name through fontconfig ("Arial" resolves to the metric-compatible
@@ -96,12 +97,28 @@ struct TextBox {
 
 // The extent of `text` (UTF-8) in the face `fontName` at font height `size`, as Win32
 // GetTextExtentPoint32 gives it: width = sum of the advances, height = the character-cell
-// height (also for an empty text).
+// height (also for an empty text). `faceStyle` picks the family's face as a stamp's
+// StampStyle::face does.
 struct TextExtent {
     long long width = 0;
     int height = 0;
 };
-[[nodiscard]] TextExtent MeasureText(std::string_view text, std::string_view fontName, int size);
+[[nodiscard]] TextExtent MeasureText(std::string_view text, std::string_view fontName, int size,
+                                     std::string_view faceStyle = {});
+
+// The family fontconfig finds for a face name ("Arial" finds "Liberation Sans") and the style
+// names of its faces ("Regular", "Italic", "Bold", "Bold Italic"): the normal width first,
+// lightest first, upright before slanted.
+struct FontFamilyStyles {
+    std::string family;
+    std::vector<std::string> styles;
+};
+[[nodiscard]] FontFamilyStyles FindFamilyStyles(std::string_view fontName);
+
+// Whether a stamp in `fontName` takes `faceStyle` as it is: empty, one of the words
+// "regular", "bold", "italic" and "bold-italic", or a style name of the family (any letter
+// case, spaces and hyphens aside). Any other style still stamps, as its words say.
+[[nodiscard]] bool FamilyHasFaceStyle(std::string_view fontName, std::string_view faceStyle);
 
 // Draws `text` (UTF-8) onto `canvas` in font.color with the text's top-left reference point at
 // (x, y): the top of the character cell, the baseline `ascent` pixels lower. When `rotate` is
@@ -118,10 +135,24 @@ enum class ColourGlyphs {
     kSilhouette, // in the ink on every pixel they cover, as letters are: a title's shadow
 };
 
+// The style of a stamp. `face` picks the family's face: "" or "regular" the face a stamp has
+// always had; "bold", "italic" or "bold-italic" the family's own face of that weight and
+// slant, found through fontconfig, or its regular face made bold (FT_GlyphSlot_Embolden) or
+// slanted synthetically where the family has none; any other text a style name of the family
+// ("SemiBold", "Condensed Bold"; fonts::FaceAccess::MatchStyle). `underline` and `strikeOut`
+// draw bars under and through the text, as long as its advances, at the heights and
+// thicknesses the face gives (its underline position and thickness, its OS/2 strike-out
+// metrics; three tenths of the em up, the underline's thickness, where it has none).
+struct StampStyle {
+    std::string face;
+    bool underline = false;
+    bool strikeOut = false;
+};
+
 // One stamp: a line of UTF-8 text, its face and font height (see above), its colour before
 // the ink adjustment, the top-left of its box in the target, its turn in degrees
-// (counter-clockwise positive), which counts only when `rotate` is set, and how it draws
-// colour glyphs.
+// (counter-clockwise positive), which counts only when `rotate` is set, how it draws
+// colour glyphs, and its style (the default one draws as a stamp always has).
 struct TextStamp {
     std::string text;
     std::string fontName;
@@ -132,14 +163,15 @@ struct TextStamp {
     int angle = 0;
     bool rotate = true;
     ColourGlyphs colourGlyphs = ColourGlyphs::kInColour;
+    StampStyle style{};
 };
 
 // Stamps one line of text into `target` in one solid colour, with no background: every pixel
 // a glyph touches takes the ink colour (InkColor), every other pixel keeps its value; colour
 // glyphs are then blended over it (or inked, as ColourGlyphs::kSilhouette asks). The box
-// is the text's width plus one space by its cell height, turned by the angle when `rotate` is
-// set; its top-left is (x, y) moved to at least (1, 1), and it is cut at the right and bottom
-// edges.
+// is the text's width plus one space by its cell height, in the style's face, turned by the
+// angle when `rotate` is set; its top-left is (x, y) moved to at least (1, 1), and it is cut at
+// the right and bottom edges. The style's bars are inked as the glyphs are.
 void StampText(Bitmap& target, const TextStamp& stamp);
 
 // The rows [top, bottom) of a `width` x `height` picture that StampText may change: the rows

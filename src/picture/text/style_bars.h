@@ -1,7 +1,7 @@
 #pragma once
 
-// Internal to RotatedTextOut (it brings in FreeType): the underline and strike-out bars of a
-// styled font. A stamp never has a style, so StampText never comes here.
+// Internal to text stamping (it brings in FreeType): the underline and strike-out bars of a
+// styled font, for RotatedTextOut and for a stamp whose StampStyle asks for them.
 
 #include "common/color.h"
 #include "picture/bitmap.h"

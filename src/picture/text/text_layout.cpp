@@ -146,8 +146,14 @@ Sizing ComputeSizing(FT_Face face, int size) {
 
 LineLayout::LineLayout(fonts::FaceAccess& access, const FontChoice& choice, int size)
     : access_(access), choice_(choice),
-      primary_(access.Match(choice.family, choice.bold, choice.italic)),
+      primary_(choice.style.empty() ? access.Match(choice.family, choice.bold, choice.italic)
+                                    : access.MatchStyle(choice.family, choice.style)),
       sizing_(ComputeSizing(primary_.face, size)) {
+    if (!choice.style.empty()) {
+        // The faces for characters the style's face lacks are of its weight and slant.
+        choice_.bold = primary_.bold;
+        choice_.italic = primary_.italic;
+    }
     Prepare(primary_);
 }
 
@@ -254,11 +260,23 @@ void LineLayout::AppendPicture(const fonts::Face& face, FT_UInt index, bool keep
 
 } // namespace text
 
-TextExtent MeasureText(std::string_view text, std::string_view fontName, int size) {
+TextExtent MeasureText(std::string_view text, std::string_view fontName, int size,
+                       std::string_view faceStyle) {
     fonts::FaceAccess access;
-    text::LineLayout line(access, {fontName, false, false}, size);
+    text::LineLayout line(access, {fontName, false, false, faceStyle}, size);
     line.Append(DecodeUtf8(text), false);
     return {line.run().width, line.sizing().cell};
+}
+
+FontFamilyStyles FindFamilyStyles(std::string_view fontName) {
+    fonts::FaceAccess access;
+    fonts::FamilyStyles found = access.Styles(fontName);
+    return {std::move(found.family), std::move(found.styles)};
+}
+
+bool FamilyHasFaceStyle(std::string_view fontName, std::string_view faceStyle) {
+    fonts::FaceAccess access;
+    return access.HasStyle(fontName, faceStyle);
 }
 
 } // namespace pagimar

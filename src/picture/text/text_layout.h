@@ -47,10 +47,14 @@ struct Run {
     long long width = 0; // sum of the advances, pixels
 };
 
+// A face asked for by family and either bold and italic (FaceAccess::Match) or, when `style`
+// is neither empty nor "regular", a title style (FaceAccess::MatchStyle, which then decides
+// the weight and slant).
 struct FontChoice {
     std::string_view family;
     bool bold = false;
     bool italic = false;
+    std::string_view style{};
 };
 
 // One line of text in the face fontconfig matches for a choice, at one font height. The face
