@@ -30,6 +30,7 @@ struct Options {
     std::string writeDesign;            // --write-design file, or empty
     bool check = false;                 // --check: measure the contrast, write nothing
     bool help = false;
+    bool version = false; // --version: print the name and version, nothing else
 };
 
 // A bad option, an unknown name or a value outside its limits; the text is the one line
