@@ -349,9 +349,16 @@ void Program::Save() {
 // ---- modern exports ----
 
 bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target) {
-    return RunAction([this, kind, &target] {
+    bool declined = false;
+    const bool done = RunAction([this, kind, &target, &declined] {
         if (workingPicture_.Empty()) {
             throw Refusal(kNoPictureMessage);
+        }
+        // Asked before anything is written, the pictures included.
+        if (ExportNeedsAsking(kind, target) &&
+            !shell_.ConfirmExportAmongOtherFiles(ForView(target))) {
+            declined = true;
+            return;
         }
         const OutputKind& output = OutputKindOf(kind);
         ClaimFolder(output.writesFolder ? target : AbsoluteFolderOf(target));
@@ -385,6 +392,7 @@ bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target)
                             *output.entryFile != '\0' ? ForView(target / output.entryFile)
                                                       : ForView(target));
     });
+    return done && !declined;
 }
 
 // ---- the design ----

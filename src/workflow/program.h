@@ -99,7 +99,8 @@ public:
 
     // Writes the design for a service of today: a standards page into a folder, a Blogger
     // theme or a WordPress theme into a file. The pictures are composed afresh first, as a
-    // preview would; refused while no picture is loaded.
+    // preview would; refused while no picture is loaded. A Hugo theme into a folder that holds
+    // other files is written only when the person says so. True when the export was written.
     bool ExportDesign(ExportKind kind, const std::filesystem::path& target);
 
     // Forgets the layout picture (a design without one): the state of a fresh start.
