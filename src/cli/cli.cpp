@@ -12,6 +12,7 @@
 #include "workflow/contrast_check.h"
 #include "workflow/layout_warnings.h"
 #include "workflow/output_kinds.h"
+#include "workflow/picture_layout.h"
 #include "workflow/program.h"
 #include "workflow/service_table.h"
 #include "workflow/setting_labels.h"
@@ -189,7 +190,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (options.check) {
         // The contrast of the design, measured on its picture composed in memory.
         try {
-            LoadedPicture loaded = LoadPictureChecked(picture);
+            LoadedPicture loaded =
+                LoadPictureChecked(picture, nullptr, PictureBackdrop(effective.style));
             out << ContrastReportJson(CheckContrastOnBothPages(loaded.picture, effective.settings,
                                                                effective.style))
                 << "\n";
