@@ -4,11 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
-if [ -x build/src/ui/pagimar ]; then
+if [ -x build/pagimar ]; then
   cd share
   if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1
   fi
-  exec ../build/src/ui/pagimar "$@"
+  exec ../build/pagimar "$@"
 fi
 exec build/pagimar-cli --help
