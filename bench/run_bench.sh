@@ -33,8 +33,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAGIMAR_BENCH=ON \
       -DPAGIMAR_BUILD_UI=OFF -DPAGIMAR_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target export_bench pagimar-cli >/dev/null
 bench_exe="$build/bench/export_bench"
-cli_exe="$build/src/cli/pagimar-cli"
-[ -x "$cli_exe" ] || cli_exe="$build/pagimar-cli"
+cli_exe="$build/pagimar-cli"
 
 # tmpfs when there is one, so that the disk does not time the PPM of (b).
 base=/tmp

@@ -42,7 +42,7 @@ status=0
 # A window that hangs ends the run: ten minutes and six seconds an operation at the most.
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
   timeout --kill-after=30 $((600 + operations * 6)) \
-  "$build/bench/soak_driver" --cli "$build/src/cli/pagimar-cli" --seed "$seed" \
+  "$build/bench/soak_driver" --cli "$build/pagimar-cli" --seed "$seed" \
   --operations "$operations" ${ONLY:+--only "$ONLY"} "$work/run" 2>"$work/stderr" || status=$?
 echo "soak: $(($(date +%s) - started)) s in all"
 

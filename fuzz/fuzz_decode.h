@@ -18,8 +18,9 @@ inline constexpr std::uint64_t kFuzzMaxPixels = 1'000'000;
 template <typename Decode>
 int FuzzDecode(Decode decode, const std::uint8_t* data, std::size_t size) {
     try {
-        const pagimar::Bitmap picture =
-            decode(std::span<const std::uint8_t>(data, size), kFuzzMaxPixels, nullptr).picture;
+        const pagimar::Bitmap picture = decode(std::span<const std::uint8_t>(data, size),
+                                               kFuzzMaxPixels, nullptr, kWhiteBackdrop)
+                                            .picture;
         if (picture.Width() <= 0 || picture.Height() <= 0 ||
             static_cast<std::uint64_t>(picture.Width()) * picture.Height() > kFuzzMaxPixels) {
             std::abort();

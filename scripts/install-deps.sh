@@ -2,26 +2,51 @@
 # Installs the Debian 12 packages the build, the program and the tests need; only those
 # that are missing, through sudo when not run as root. Then installs the judges' pinned npm
 # packages (tests/judges) with npm ci when they are missing or older than the lockfile.
+#
+#   scripts/install-deps.sh              everything: the programs, the tests, the package
+#   scripts/install-deps.sh --run-only   only what building and running the two programs needs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
+run_only=0
+case "${1:-}" in
+  --run-only) run_only=1 ;;
+  "") ;;
+  *)
+    echo "usage: scripts/install-deps.sh [--run-only]" >&2
+    exit 2
+    ;;
+esac
+
+# What the two programs are built with (tests off) and what they use when they run: fonts for
+# the titles, the Portuguese Qt dialogs, the desktop's opener for the browser and the editor.
+run_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev libwebp-dev libpixman-1-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   fonts-noto-color-emoji fonts-droid-fallback
-  libgtest-dev libbenchmark-dev nlohmann-json3-dev
+  nlohmann-json3-dev libminizip-dev libicu-dev
+  xdg-utils qt6-translations-l10n qt6-image-formats-plugins
+)
+
+# The tests, the benchmark, the fuzz build and the package's checks.
+test_packages=(
+  libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick libjpeg-turbo-progs webp time
   chromium libxml2-dev libgumbo-dev
-  libminizip-dev libzip-dev libicu-dev wordpress mariadb-server php-cli php-mysql curl
+  libzip-dev wordpress mariadb-server php-cli php-mysql curl
   hugo
   clang libclang-rt-14-dev
-  xdg-utils qt6-translations-l10n qt6-image-formats-plugins
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
   nodejs npm default-jre-headless
   # node-gyp's tools and Node.js's headers: the opt-in Ghost test builds Ghost's sqlite3
   make python3 libnode-dev
 )
+
+packages=("${run_packages[@]}")
+if [ "$run_only" -eq 0 ]; then
+  packages+=("${test_packages[@]}")
+fi
 
 # Found on the machine in another form: a Node.js build that carries its own npm and headers
 # (and conflicts with Debian's npm and libnode-dev packages), a Java runtime of another package.
@@ -51,6 +76,10 @@ if [ ${#missing[@]} -ne 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$run_only" -eq 1 ]; then
+  exit 0
 fi
 
 # The judges' packages, exactly as the lockfile pins them. Their install scripts do not run:

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts Pagimar in the folder that holds its manual.
+# Installs what is missing for the programs (not for the tests), builds the two programs into
+# build/ and starts Pagimar in the folder that holds its manual.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --run-only
 ./scripts/build.sh
-if [ -x build/src/ui/pagimar ]; then
+if [ -x build/pagimar ]; then
   cd share
   if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1
   fi
-  exec ../build/src/ui/pagimar "$@"
+  exec ../build/pagimar "$@"
 fi
 exec build/pagimar-cli --help

@@ -11,15 +11,16 @@ jobs=$(nproc)
 # The Qt-free core under the sanitizers (the WordPress run, a whole site in a browser, the
 # web's checkers on the exported site and Ghost run once, in the shipping build below).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPAGIMAR_SANITIZE=ON \
-      -DPAGIMAR_BUILD_UI=OFF -DPAGIMAR_WERROR=ON
+      -DPAGIMAR_BUILD_UI=OFF -DPAGIMAR_WERROR=ON -DPAGIMAR_BUILD_TESTS=ON
 cmake --build build-asan -j "$jobs"
 asan_status=0
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'wordpress|judges|^ghost$' ||
   asan_status=$?
 
-# Everything, as it ships.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGIMAR_WERROR=ON
+# Everything, as it ships; the tests on again where scripts/build.sh turned them off.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAGIMAR_WERROR=ON \
+      -DPAGIMAR_BUILD_TESTS=ON
 cmake --build build -j "$jobs"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 main_status=0

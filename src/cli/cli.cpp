@@ -3,13 +3,19 @@
 #include "cli/headless_shell.h"
 #include "cli/options.h"
 #include "common/messages.h"
+#include "common/version.h"
 #include "design/design_file.h"
 #include "picture/codec/picture_loader.h"
+#include "settings/layout_settings.h"
+#include "settings/style_state.h"
+#include "settings/text_fonts.h"
 #include "workflow/contrast_check.h"
 #include "workflow/layout_warnings.h"
 #include "workflow/output_kinds.h"
+#include "workflow/picture_layout.h"
 #include "workflow/program.h"
 #include "workflow/service_table.h"
+#include "workflow/setting_labels.h"
 #include "writers/preview_page.h"
 
 #include <algorithm>
@@ -19,7 +25,7 @@ namespace pagimar::cli {
 
 namespace {
 
-const char* const kHelpBeforeKinds = R"(
+const char* const kHelpIntro = R"(
 Writes the pictures and pages of a blog layout next to a layout picture, as the window does
 after a picture choice: images/1image.jpg, images/1image_fnd.jpg and preview.html.
 With --service it then saves that service's template (blig.txt, blogger.txt, theblog.txt,
@@ -30,33 +36,84 @@ Options:
                      (PICTURE, when given, replaces the design's picture)
   --write-design FILE  write the effective design (after every --design and --set)
   --set NAME=VALUE   set one design value before the run (may be repeated; applies after
-                     any --design)
-                       numbers: TextSize AltMens LarMens AltPerfil LarPerfil Opaco HorMen
-                                VerMen HorPerfil VerPerfil HorTit VerTit (within their limits)
-                       flags (0/1/true/false): comfundo LinkSub VisSub Infin_Perfil Infin_Mens
-                       texts (UTF-8): titulopag PostsName PerfilName TitleFontName
-                       BordaTipo: 0-8 (Nenhuma, Pontos, Tracejada, Linha, Linha Dupla, Sulco,
-                                  Cume, Inserido, OutSet)
-                       colors (#RRGGBB): BackgroundHex TextHex ScrollbarHex BorderHex LinkHex
-                                  VisitedHex HoverHex TitleColor ShadowColor
-                       TitleFontSize: 0-1000 (0 = default height)
-                       TitleFontStyle: regular, bold, italic, bold-italic or a style of
-                                  the family (SemiBold, Condensed Bold, ...)
-                       TitleFontUnderline, TitleFontStrikeOut (flags): the titles'
-                                  underline and strike-out
-                       PictureWidth: 0-1600, the width a wider picture is reduced to (0 keeps
-                                  it; the window offers 1000, 1200 or 1600 above 1600)
-                       for the modern exports only:
-                       BlockHex (#RRGGBB): the blocks' background
-                       TextFont: classica, sistema, serifa or mono (the blocks' text)
-                       Description, Author (texts): what the exports say of the blog
-                                  (empty: the title, and Pagimar)
-                       AuthorUri, PictureAddress: http:// or https:// addresses, or empty;
-                                  with PictureAddress the Blogger theme points at the
-                                  pictures hosted there, written beside it to upload
-  --export KIND=PATH write the design for a service of today, after the picture choice and
+                     any --design); NAME in any letter case, shown here with the label
+                     the window shows for it:
+)";
+
+const char* const kHelpBeforeKinds =
+    R"(  --export KIND=PATH write the design for a service of today, after the picture choice and
                      before any --service save (may be repeated):
 )";
+
+// "NAME (Label)": the setting and what the window calls it.
+std::string Named(std::string_view name) {
+    const SettingLabel* label = FindSettingLabel(name);
+    return std::string(name) + " (" + std::string(label != nullptr ? label->label : "") + ")";
+}
+
+// The names of --set by kind, each with its label, under the option.
+std::string SettingsHelp() {
+    const std::string indent = "                       ";
+    std::string text;
+    auto group = [&](const std::string& heading, const std::vector<std::string_view>& names) {
+        text += indent + heading + "\n";
+        for (std::string_view name : names) {
+            text += indent + "  " + Named(name) + "\n";
+        }
+    };
+    auto names = [](auto specs) {
+        std::vector<std::string_view> list;
+        for (const auto& spec : specs) {
+            list.emplace_back(spec.name);
+        }
+        return list;
+    };
+    group("numbers (within their limits):", names(NumberFields()));
+    group("flags (0/1/true/false):", names(FlagFields()));
+    std::vector<std::string_view> texts = names(TextFields());
+    texts.emplace_back("TitleFontName");
+    group("texts (UTF-8):", texts);
+    // The border styles by number, wrapped within the help's width.
+    text += indent + Named("BordaTipo") + ": 0-" + std::to_string(BorderItems().size() - 1) + ",";
+    std::string line;
+    for (std::size_t i = 0; i < BorderItems().size(); ++i) {
+        const std::string item =
+            std::string(BorderItems()[i]) + (i + 1 < BorderItems().size() ? "," : "");
+        if (line.empty() || indent.size() + line.size() + item.size() > 88) {
+            text += "\n" + indent + " ";
+            line.clear();
+        }
+        text += " " + item;
+        line += " " + item;
+    }
+    text += "\n";
+    std::vector<std::string_view> colors = names(StyleColorTextFields());
+    colors.emplace_back("TitleColor");
+    colors.emplace_back("ShadowColor");
+    group("colors (#RRGGBB):", colors);
+    text += indent + Named("TitleFontSize") + ": 0-1000 (0 = default height)\n";
+    text += indent + Named("TitleFontStyle") + ": regular, bold, italic, bold-italic or a\n" +
+            indent + "  style of the family (SemiBold, Condensed Bold, ...)\n";
+    text += indent + Named("TitleFontUnderline") + ", " + Named("TitleFontStrikeOut") +
+            " (flags):\n" + indent + "  the titles' underline and strike-out\n";
+    text += indent + Named("PictureWidth") + ": 0-1600, the width a wider picture\n" + indent +
+            "  is reduced to (0 keeps it; the window offers 1000, 1200 or 1600 above\n" + indent +
+            "  1600)\n";
+    text += indent + "for the modern exports only:\n";
+    text += indent + Named("BlockHex") + ", #RRGGBB: the blocks' background\n";
+    std::string fonts;
+    for (const TextFontSpec& font : TextFonts()) {
+        fonts += (fonts.empty() ? "" : ", ") + std::string(font.name);
+    }
+    text += indent + Named("TextFont") + ", the blocks' text:\n" + indent + "  " + fonts + "\n";
+    text += indent + Named("Description") + ", " + Named("Author") + ", texts:\n" + indent +
+            "  what the exports say of the blog (empty: the title, and Pagimar)\n";
+    text += indent + Named("AuthorUri") + ", " + Named("PictureAddress") + ":\n" + indent +
+            "  http:// or https:// addresses, or empty; with PictureAddress the\n" + indent +
+            "  Blogger theme points at the pictures hosted there, written beside it\n" + indent +
+            "  to upload\n";
+    return text;
+}
 
 // The kinds of --export come from the table of outputs, between these two.
 const char* const kHelpAfterKinds =
@@ -67,6 +124,7 @@ const char* const kHelpAfterKinds =
                      for the modern exports (opaque text over BlockHex at Opaco) under
                      "modern"
   --help             show this text
+  --version          print the program's name and version
 
 Exit status: 0 on success, 1 when the run fails, 2 for a bad command line.
 )";
@@ -91,7 +149,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return kExitUsage;
     }
     if (options.help) {
-        out << kUsage << "\n" << kHelpBeforeKinds << OutputKindHelp() << kHelpAfterKinds;
+        out << kUsage << "\n"
+            << kHelpIntro << SettingsHelp() << kHelpBeforeKinds << OutputKindHelp()
+            << kHelpAfterKinds;
+        return kExitOk;
+    }
+    if (options.version) {
+        out << "pagimar-cli " << kVersion << "\n";
         return kExitOk;
     }
 
@@ -136,7 +200,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (options.check) {
         // The contrast of the design, measured on its picture composed in memory.
         try {
-            LoadedPicture loaded = LoadPictureChecked(picture);
+            LoadedPicture loaded =
+                LoadPictureChecked(picture, nullptr, PictureBackdrop(effective.style));
             out << ContrastReportJson(CheckContrastOnBothPages(loaded.picture, effective.settings,
                                                                effective.style))
                 << "\n";

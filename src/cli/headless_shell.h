@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/messages.h"
 #include "workflow/shell.h"
 
 #include <ostream>
@@ -30,6 +31,12 @@ public:
     std::optional<TColor> ChooseColor(TColor, const std::string&) override { return std::nullopt; }
     std::optional<FontChoice> ChooseFont(const FontChoice&) override { return std::nullopt; }
     std::optional<TColor> PixelUnderCursor() override { return kInvalidColor; }
+
+    // Nobody to ask: the run refuses, and says why.
+    bool ConfirmExportAmongOtherFiles(const std::filesystem::path& folder) override {
+        errors_.push_back(ExportAmongOtherFilesRefusal(folder));
+        return false;
+    }
 
     TLayoutSettings& Settings() { return settings_; }
     const std::vector<std::string>& Errors() const { return errors_; }

@@ -7,6 +7,7 @@
 #include "style/color_to_hex.h"
 #include "workflow/output_kinds.h"
 #include "workflow/service_table.h"
+#include "workflow/setting_labels.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +21,12 @@ const char* const kUsage =
     "[--export KIND=PATH]... [--service NAME] [--check] [PICTURE]";
 
 namespace {
+
+// A name typed in any letter case stands for the setting's own name from here on.
+std::string CanonicalName(const std::string& typed) {
+    const SettingLabel* label = FindSettingLabel(typed);
+    return label != nullptr ? std::string(label->name) : typed;
+}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -90,7 +97,7 @@ void ApplySetting(const std::string& assignment, Options& options) {
     if (eq == std::string::npos || eq == 0) {
         throw UsageError("--set takes NAME=VALUE, not \"" + assignment + "\"");
     }
-    const std::string name = assignment.substr(0, eq);
+    const std::string name = CanonicalName(assignment.substr(0, eq));
     const std::string value = assignment.substr(eq + 1);
     TLayoutSettings& s = options.settings;
     TStyleState& st = options.style;
@@ -210,6 +217,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--set") {
             // Checked now, so a bad value is a usage error; applied again after any design.
             options.sets.push_back(value());
@@ -244,7 +253,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.picture = args[i];
         }
     }
-    if (!options.help && options.picture.empty() && options.designs.empty()) {
+    if (!options.help && !options.version && options.picture.empty() && options.designs.empty()) {
         throw UsageError("no PICTURE given");
     }
     return options;

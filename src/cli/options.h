@@ -31,6 +31,7 @@ struct Options {
     bool check = false;                 // --check: measure the contrast, write nothing
     bool help = false;
     bool titleFontStyleSet = false; // a --set gave TitleFontStyle
+    bool version = false; // --version: print the name and version, nothing else
 };
 
 // A bad option, an unknown name or a value outside its limits; the text is the one line

@@ -156,6 +156,16 @@ std::string HeavyBloggerThemeMessage(const std::filesystem::path& file, std::uin
            "apontar para elas, gravadas numa pasta ao lado dele para você enviar.";
 }
 
+std::string ExportAmongOtherFilesQuestion(const std::filesystem::path& folder) {
+    return "A pasta " + Quoted(folder) + " já tem outros arquivos. Exportar assim mesmo?";
+}
+
+std::string ExportAmongOtherFilesRefusal(const std::filesystem::path& folder) {
+    return "A pasta " + Quoted(folder) +
+           " já tem outros arquivos; nada foi exportado. Escolha uma pasta vazia, nova ou de uma "
+           "exportação anterior do mesmo tema.";
+}
+
 std::string DesignPictureMissingMessage(const std::filesystem::path& picture) {
     return "A imagem do layout " + Quoted(picture) +
            " que o projeto indica não existe mais; escolha a imagem de novo.";

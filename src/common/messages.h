@@ -52,6 +52,11 @@ std::string WeightText(std::uintmax_t bytes);
 constexpr std::uintmax_t kHeavyBloggerThemeBytes = 1024 * 1024;
 std::string HeavyBloggerThemeMessage(const std::filesystem::path& file, std::uintmax_t bytes);
 
+// An export into a folder that already holds other files: the window's question, and the
+// command line's refusal, which cannot ask.
+std::string ExportAmongOtherFilesQuestion(const std::filesystem::path& folder);
+std::string ExportAmongOtherFilesRefusal(const std::filesystem::path& folder);
+
 // The layout picture a design names is gone.
 std::string DesignPictureMissingMessage(const std::filesystem::path& picture);
 

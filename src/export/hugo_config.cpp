@@ -19,7 +19,7 @@ std::string Description(const PageModel& m) {
 } // namespace
 
 std::string ThemeToml(const PageModel& m) {
-    std::string toml = "# Tema feito no Pagimar.\n";
+    std::string toml = kThemeTomlFirstLine;
     toml += "name = " + TomlString(Name(m)) + "\n";
     toml += "license = \"GPL-2.0-or-later\"\n";
     toml += "licenselink = \"https://www.gnu.org/licenses/gpl-2.0.html\"\n";

@@ -13,6 +13,9 @@ inline constexpr const char* kStyleSheetPath = "css/pagimar.css";
 inline constexpr const char* kTitlePictureName = kComposedPictureName;
 inline constexpr const char* kStripName = kStripPictureName;
 
+// theme.toml's first line, by which a later export knows the folder for one of its own.
+inline constexpr const char* kThemeTomlFirstLine = "# Tema feito no Pagimar.\n";
+
 // The Hugo the theme is built and tested with; theme.toml names it as the oldest it needs.
 inline constexpr const char* kMinHugoVersion = "0.111.0";
 

@@ -2,6 +2,7 @@
 #include "ui/browser_view.h"
 #include "ui/main_window.h"
 #include "ui/session_memory.h"
+#include "ui/stale_preview_folders.h"
 #include "ui/translations.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char* argv[]) {
     pagimar::InstallPortugueseTranslations(app);
 
     QApplication::setOrganizationName(QStringLiteral("Pagimar"));
+    // What a window that was killed left in the temporary folder goes now.
+    pagimar::RemoveStalePreviewFolders();
 
     pagimar::TZuzodored window;
     window.show();

@@ -174,6 +174,24 @@ int QtShell::ChoosePictureWidth(int width, int height) {
                : 0;
 }
 
+bool QtShell::ConfirmExportAmongOtherFiles(const std::filesystem::path& folder) {
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Exportar"),
+                    QString::fromStdString(ExportAmongOtherFilesQuestion(folder)),
+                    QMessageBox::NoButton, &window_);
+    box.setObjectName(QStringLiteral("ExportarComOutrosArquivos"));
+    QPushButton* exportar = box.addButton(QStringLiteral("Exportar"), QMessageBox::AcceptRole);
+    exportar->setObjectName(QStringLiteral("Exportar"));
+    // Nothing is written unless the person chooses to.
+    QPushButton* cancelar = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    cancelar->setObjectName(QStringLiteral("Cancelar"));
+    box.setDefaultButton(cancelar);
+    box.setEscapeButton(cancelar);
+    box.exec();
+    QGuiApplication::restoreOverrideCursor();
+    return box.clickedButton() == exportar;
+}
+
 std::optional<TColor> QtShell::ChooseColor(TColor initial, const std::string& element) {
     const QString title = element.empty() ? QStringLiteral("Cor") : QString::fromStdString(element);
     const QColor chosen = QColorDialog::getColor(ToQColor(initial), &window_, title);

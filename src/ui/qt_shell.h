@@ -38,6 +38,7 @@ public:
     void ProcessEvents() override;
     std::optional<std::filesystem::path> ChoosePicture() override;
     int ChoosePictureWidth(int width, int height) override;
+    bool ConfirmExportAmongOtherFiles(const std::filesystem::path& folder) override;
     std::optional<TColor> ChooseColor(TColor initial, const std::string& element) override;
     std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
     std::optional<TColor> PixelUnderCursor() override;

@@ -2,6 +2,7 @@
 
 #include "export/blogger_theme.h"
 #include "export/ghost_theme.h"
+#include "export/hugo_folder.h"
 #include "export/hugo_theme.h"
 #include "export/site_export.h"
 #include "export/wordpress_theme.h"
@@ -94,6 +95,10 @@ const OutputKind* FindOutputKind(std::string_view name) {
         }
     }
     return nullptr;
+}
+
+bool ExportNeedsAsking(ExportKind kind, const std::filesystem::path& target) {
+    return kind == ExportKind::kHugo && HugoFolderNeedsAsking(target);
 }
 
 std::string OutputKindNames() {

@@ -36,6 +36,9 @@ std::span<const OutputKind> OutputKinds();
 const OutputKind& OutputKindOf(ExportKind kind);
 // By its command-line name, in any letter case; null when there is none.
 const OutputKind* FindOutputKind(std::string_view name);
+// Whether writing `kind` to `target` would mix its files with others there, so the person is
+// asked first (a Hugo theme into a folder that holds something else than that theme).
+[[nodiscard]] bool ExportNeedsAsking(ExportKind kind, const std::filesystem::path& target);
 // "site, blogger, wordpress, hugo or ghost".
 std::string OutputKindNames();
 // The lines of --help that list the kinds, one per kind, each ending with a line feed.

@@ -1,5 +1,8 @@
 #include "workflow/picture_layout.h"
 
+#include "picture/codec/over_backdrop.h"
+#include "settings/value_text.h"
+
 namespace pagimar {
 
 namespace {
@@ -12,6 +15,10 @@ constexpr int kMarkSize = 20;
 constexpr ColourGlyphs kShadow = ColourGlyphs::kSilhouette;
 
 } // namespace
+
+TColor PictureBackdrop(const TStyleState& style) {
+    return ReadColorText(style.BackgroundHex).value_or(kWhiteBackdrop);
+}
 
 std::vector<TextStamp> TitleStamps(const TLayoutSettings& s, const TStyleState& style) {
     const TColor title = style.TitleColor;

@@ -24,6 +24,10 @@ namespace pagimar {
 [[nodiscard]] std::vector<TextStamp> TitleStamps(const TLayoutSettings& settings,
                                                  const TStyleState& style);
 
+// What a layout picture's transparent parts are laid over: the page's background colour
+// ("Cor do fundo"), white when it holds no colour that can be read.
+[[nodiscard]] TColor PictureBackdrop(const TStyleState& style);
+
 // Writes the composed pictures for these settings into `imagesFolder`: the strip when
 // `comfundo` is checked, then the picture with TitleStamps made on it (WriteComposedPictures,
 // picture/compose/composed_pictures.h). The stamps are fixed before `processEvents` runs, so a

@@ -115,7 +115,8 @@ std::optional<PreviewSnapshot> PreviewSource::Take(const TLayoutSettings& settin
     }
     // Another size or other storage is another picture. After an action the pixels are
     // compared too: a new picture may have come to lie in the storage of an old one.
-    bool same = picture_ && copiedFrom_ == working.Data() && picture_->Width() == working.Width() &&
+    bool same = picture_ && copiedVersion_ == program_.PictureVersion() &&
+                copiedFrom_ == working.Data() && picture_->Width() == working.Width() &&
                 picture_->Height() == working.Height();
     if (same && verify_) {
         const std::size_t bytes = working.RowBytes() * static_cast<std::size_t>(working.Height());
@@ -125,6 +126,7 @@ std::optional<PreviewSnapshot> PreviewSource::Take(const TLayoutSettings& settin
     if (!same) {
         picture_ = std::make_shared<const Bitmap>(working);
         copiedFrom_ = working.Data();
+        copiedVersion_ = program_.PictureVersion();
     }
     PreviewSnapshot snapshot;
     snapshot.settings = settings;

@@ -7,6 +7,7 @@
 #include "workflow/latest_request_worker.h"
 #include "workflow/modern_pictures.h"
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -88,6 +89,7 @@ private:
     const Program& program_;
     std::shared_ptr<const Bitmap> picture_;
     const void* copiedFrom_ = nullptr;
+    std::uint64_t copiedVersion_ = 0;
     bool verify_ = false;
 };
 

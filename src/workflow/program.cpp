@@ -85,6 +85,8 @@ void Program::IniciaForm(const std::filesystem::path& installedData) {
     installedData_ = installedData;
     workingPicture_.Clear();
     twicePicture_.Clear();
+    pictureTransparent_ = false;
+    ++pictureVersion_;
 }
 
 std::optional<std::filesystem::path> Program::ManualPath() const {
@@ -146,6 +148,8 @@ bool Program::ExtrairImagem() {
 void Program::ClearPicture() {
     workingPicture_.Clear();
     twicePicture_.Clear();
+    pictureTransparent_ = false;
+    ++pictureVersion_;
     composed_.reset();
     design_.picture.clear();
     design_.pictureWidth = 0;
@@ -194,9 +198,10 @@ void Program::LoadAndPreview(const std::filesystem::path& file, bool offerReduct
     // only once the decode has succeeded.
     const TLayoutSettings settings = shell_.ReadSettings();
     const std::vector<TextStamp> stamps = TitleStamps(settings, design_.style);
+    const TColor backdrop = PictureBackdrop(design_.style);
     LoadedAndComposed loaded;
     try {
-        loaded = LoadAndComposePictures(file, stamps, settings.comfundo);
+        loaded = LoadAndComposePictures(file, stamps, settings.comfundo, backdrop);
     } catch (const InvalidPicture& e) {
         throw InvalidPicture(e, file);
     }
@@ -242,6 +247,9 @@ void Program::LoadAndPreview(const std::filesystem::path& file, bool offerReduct
 
     workingPicture_ = std::move(loaded.loaded.picture);
     twicePicture_ = std::move(twice);
+    pictureTransparent_ = loaded.loaded.transparent;
+    pictureBackdrop_ = backdrop;
+    ++pictureVersion_;
     composed_ = std::move(pictures.composed);
     design_.picture = file;
     design_.pictureWidth = reduced ? width : 0;
@@ -349,9 +357,16 @@ void Program::Save() {
 // ---- modern exports ----
 
 bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target) {
-    return RunAction([this, kind, &target] {
+    bool declined = false;
+    const bool done = RunAction([this, kind, &target, &declined] {
         if (workingPicture_.Empty()) {
             throw Refusal(kNoPictureMessage);
+        }
+        // Asked before anything is written, the pictures included.
+        if (ExportNeedsAsking(kind, target) &&
+            !shell_.ConfirmExportAmongOtherFiles(ForView(target))) {
+            declined = true;
+            return;
         }
         const OutputKind& output = OutputKindOf(kind);
         ClaimFolder(output.writesFolder ? target : AbsoluteFolderOf(target));
@@ -385,9 +400,49 @@ bool Program::ExportDesign(ExportKind kind, const std::filesystem::path& target)
                             *output.entryFile != '\0' ? ForView(target / output.entryFile)
                                                       : ForView(target));
     });
+    return done && !declined;
 }
 
 // ---- the design ----
+
+void Program::SetStyle(const TStyleState& style) {
+    design_.style = style;
+    try {
+        FollowBackdrop();
+    } catch (...) {
+        shell_.ShowError(MessageForException(std::current_exception()));
+    }
+}
+
+void Program::FollowBackdrop() {
+    const TColor backdrop = PictureBackdrop(design_.style);
+    if (workingPicture_.Empty() || !pictureTransparent_ || backdrop == pictureBackdrop_) {
+        return;
+    }
+    // Decoded again rather than kept with its alpha: the picture is then the one a fresh load
+    // over this colour makes, reduced the same way, byte for byte.
+    LoadedPicture loaded;
+    try {
+        loaded = LoadPictureChecked(design_.picture, nullptr, backdrop);
+    } catch (const InvalidPicture& e) {
+        throw InvalidPicture(e, design_.picture);
+    }
+    const int width = design_.pictureWidth;
+    Bitmap twice;
+    if (width > 0 && width < loaded.picture.Width()) {
+        if (loaded.picture.Width() >= 2 * width) {
+            twice = ReducePicture(loaded.picture, 2 * width);
+        }
+        loaded.picture = ReducePicture(loaded.picture, width);
+    }
+    workingPicture_ = std::move(loaded.picture);
+    twicePicture_ = std::move(twice);
+    pictureTransparent_ = loaded.transparent;
+    pictureBackdrop_ = backdrop;
+    ++pictureVersion_;
+    // images/ holds the pictures over the old colour until the next preview or export.
+    composed_.reset();
+}
 
 bool Program::SetTextColor(const std::string& hex) {
     if (design_.style.TextHex == hex) {
@@ -399,7 +454,6 @@ bool Program::SetTextColor(const std::string& hex) {
 
 void Program::ApplyDesign(const Design& design) {
     design_.settings = design.settings;
-    design_.style = design.style;
     design_.publishing = design.publishing;
     pictureWidth_ = design.pictureWidth;
     // The font dialog opens on the design's own title font.
@@ -411,8 +465,10 @@ void Program::ApplyDesign(const Design& design) {
                                  design.style.TitleFontUnderline,
                                  design.style.TitleFontStrikeOut};
     if (design.picture == design_.picture && design.pictureWidth == design_.pictureWidth) {
+        SetStyle(design.style);
         return;
     }
+    design_.style = design.style;
     if (design.picture.empty()) {
         ClearPicture();
         return;
@@ -501,6 +557,7 @@ bool Program::corimgClick() {
         }
         design_.style.BackgroundHex = ColorToHex(*pixel);
         BusyCursor busy(shell_);
+        FollowBackdrop();
         Preview();
     });
 }

@@ -2,11 +2,13 @@
 
 #include "design/design.h"
 #include "picture/bitmap.h"
+#include "picture/codec/over_backdrop.h"
 #include "picture/compose/composed_picture.h"
 #include "settings/style_state.h"
 #include "workflow/output_kinds.h"
 #include "workflow/shell.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,7 +39,8 @@ public:
     const FontChoice& FontDialogFont() const { return fontDialogFont_; }
     // The controls show these settings now.
     void SetSettings(const TLayoutSettings& settings) { design_.settings = settings; }
-    void SetStyle(const TStyleState& style) { design_.style = style; }
+    // A new background colour lays a transparent picture over it again.
+    void SetStyle(const TStyleState& style);
     void SetPublishing(const PublishingTexts& publishing) { design_.publishing = publishing; }
     // "Sugerir cor": the text takes this colour. False when it has it already.
     bool SetTextColor(const std::string& hex);
@@ -52,6 +55,10 @@ public:
     // font dialog's memory on its title font, and its picture, loaded and previewed; a missing
     // picture is told and cleared.
     void ApplyDesign(const Design& design);
+
+    // Counts the working pictures: another count, another picture (also when its storage and
+    // size are those of an earlier one).
+    std::uint64_t PictureVersion() const { return pictureVersion_; }
 
     const std::filesystem::path& ProgramFolder() const { return programFolder_; }
     // The chosen picture's folder, or empty before the first picture choice.
@@ -99,7 +106,8 @@ public:
 
     // Writes the design for a service of today: a standards page into a folder, a Blogger
     // theme or a WordPress theme into a file. The pictures are composed afresh first, as a
-    // preview would; refused while no picture is loaded.
+    // preview would; refused while no picture is loaded. A Hugo theme into a folder that holds
+    // other files is written only when the person says so. True when the export was written.
     bool ExportDesign(ExportKind kind, const std::filesystem::path& target);
 
     // Forgets the layout picture (a design without one): the state of a fresh start.
@@ -142,6 +150,9 @@ private:
     static void EnsureFolder(const std::filesystem::path& folder);
     void ClaimFolder(const std::filesystem::path& folder) const;
     void ExportPictures(const TLayoutSettings& settings);
+    // A transparent picture is laid over the design's background colour: decoded again over a
+    // new one. Throws what LoadPictureChecked throws; the picture stays as it was then.
+    void FollowBackdrop();
     void Preview();
     void Save();
 
@@ -155,6 +166,10 @@ private:
     // The layout picture at twice the working picture's width, when it was reduced from one at
     // least that wide: the source of the modern pages' 2x title picture. Empty otherwise.
     Bitmap twicePicture_;
+    // Whether the working picture shows its backdrop somewhere, and which one it shows.
+    bool pictureTransparent_ = false;
+    TColor pictureBackdrop_ = kWhiteBackdrop;
+    std::uint64_t pictureVersion_ = 0;
     std::shared_ptr<const ComposedPicture> composed_;
     int pictureWidth_ = 0; // for the next picture loaded without a dialog
     Design design_;

@@ -72,6 +72,12 @@ public:
         (void)shown;
         ShowStatus(text);
     }
+    // An export would write into `folder` among other files: true when the person says
+    // "Exportar", false for "Cancelar". A shell that cannot ask refuses.
+    virtual bool ConfirmExportAmongOtherFiles(const std::filesystem::path& folder) {
+        (void)folder;
+        return false;
+    }
     // The last status line is out of date (a new action starts).
     virtual void ClearStatus() {}
 };

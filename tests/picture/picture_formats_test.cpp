@@ -65,7 +65,8 @@ TEST(PictureFormats, EachKindIsSniffedToItsOwnRowAndDecodedByIt) {
         EXPECT_EQ(format->name, sample.format);
 
         test::RowRecorder observer;
-        const LoadedPicture loaded = format->decode(bytes, kMaxPicturePixels, &observer);
+        const LoadedPicture loaded =
+            format->decode(bytes, kMaxPicturePixels, &observer, kWhiteBackdrop);
         EXPECT_EQ(loaded.picture.Width(), sample.width);
         EXPECT_EQ(loaded.picture.Height(), sample.height);
         EXPECT_FALSE(loaded.incomplete);
@@ -83,7 +84,8 @@ TEST(PictureFormats, EachKindIsSniffedToItsOwnRowAndDecodedByIt) {
             SCOPED_TRACE(other.name);
             EXPECT_FALSE(other.sniff(Head(bytes)));
             EXPECT_EQ(test::FaultOf([&] {
-                          static_cast<void>(other.decode(bytes, kMaxPicturePixels, nullptr));
+                          static_cast<void>(
+                              other.decode(bytes, kMaxPicturePixels, nullptr, kWhiteBackdrop));
                       }),
                       PictureFault::kNotAPicture);
         }
@@ -97,9 +99,10 @@ TEST(PictureFormats, EachRowRefusesMorePixelsThanAllowed) {
         const PictureFormat* format = SniffPictureFormat(Head(bytes));
         ASSERT_NE(format, nullptr);
         const auto allowed = static_cast<std::uint64_t>(sample.width) * sample.height - 1;
-        EXPECT_EQ(
-            test::FaultOf([&] { static_cast<void>(format->decode(bytes, allowed, nullptr)); }),
-            PictureFault::kTooLarge);
+        EXPECT_EQ(test::FaultOf([&] {
+                      static_cast<void>(format->decode(bytes, allowed, nullptr, kWhiteBackdrop));
+                  }),
+                  PictureFault::kTooLarge);
     }
 }
 

@@ -18,6 +18,8 @@ public:
     std::deque<std::optional<TColor>> colorAnswers;
     std::deque<std::optional<FontChoice>> fontAnswers;
     std::optional<TColor> pixel = 0; // nothing: the person cancels
+    std::deque<bool> exportAnswers;  // "Exportar" (true) or "Cancelar"; none: a cancel
+    std::vector<std::filesystem::path> exportQuestions;
 
     std::vector<std::string> errors;
     std::vector<std::string> informations;
@@ -67,6 +69,15 @@ public:
     }
     std::optional<TColor> PixelUnderCursor() override { return pixel; }
     void SetBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
+    bool ConfirmExportAmongOtherFiles(const std::filesystem::path& folder) override {
+        exportQuestions.push_back(folder);
+        if (exportAnswers.empty()) {
+            return false;
+        }
+        const bool answer = exportAnswers.front();
+        exportAnswers.pop_front();
+        return answer;
+    }
 
 private:
     template <typename T> static std::optional<T> Next(std::deque<std::optional<T>>& answers) {

@@ -62,6 +62,7 @@ private slots:
     void heightFieldsFollowInfiniteHeight();
     void windowKeepsEveryControlVisible();
     void exportRefusesWithoutPictureThenOffersTheStandardsPage();
+    void hugoExportAmongOtherFilesAsksFirst();
     void switchingPagesKeepsTheViewWhereItWas();
     void hairLineFollowsTheMouseOverAScrolledPage();
     void openDialogPreviewsAPreselectedOrTypedFile();
@@ -232,6 +233,49 @@ void WindowRulesTest::windowKeepsEveryControlVisible() {
             }
         }
     }
+}
+
+// A Hugo theme into a folder with other files waits for the person's word; the folder of an
+// earlier export of the theme is not asked about again.
+void WindowRulesTest::hugoExportAmongOtherFilesAsksFirst() {
+    QVERIFY(LoadPicture(WriteLayoutPicture(LayoutFile(), Plain(640, 480))));
+    const QString theme = folder_->filePath("tema");
+    QVERIFY(QDir().mkpath(theme));
+    QFile notes(theme + "/notas.txt");
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("minhas notas") > 0);
+    notes.close();
+
+    const struct {
+        const char* press; // the button pressed, or nullptr when no question may come
+        bool written;
+    } steps[] = {{"Cancelar", false}, {"Exportar", true}, {nullptr, true}};
+    for (const auto& step : steps) {
+        QStringList questions;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || box->objectName() != "ExportarComOutrosArquivos") {
+                return;
+            }
+            questions << box->text();
+            auto* button = box->findChild<QPushButton*>(step.press ? step.press : "Cancelar");
+            QVERIFY(button != nullptr);
+            button->click();
+        });
+        answer.start(10);
+        const bool written =
+            window_->program().ExportDesign(pagimar::ExportKind::kHugo, theme.toStdString());
+        answer.stop();
+        QCOMPARE(written, step.written);
+        QCOMPARE(QFileInfo::exists(theme + "/theme.toml"), step.written);
+        if (step.press != nullptr) {
+            QCOMPARE(questions, QStringList{"A pasta \"" + theme +
+                                            "\" já tem outros arquivos. Exportar assim mesmo?"});
+        } else {
+            QVERIFY(questions.isEmpty());
+        }
+    }
+    QVERIFY(QFileInfo::exists(theme + "/notas.txt"));
 }
 
 void WindowRulesTest::exportRefusesWithoutPictureThenOffersTheStandardsPage() {

@@ -117,7 +117,11 @@ bool AnotherFrameFollows(GifFileType* gif) {
 
 } // namespace
 
-Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels, bool* animated) {
+Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels, bool* animated,
+                 TColor backdrop, bool* transparent) {
+    bool unused = false;
+    bool& seeThrough = transparent != nullptr ? *transparent : unused;
+    seeThrough = false;
     if (!IsGif(data)) {
         throw InvalidPicture(PictureFault::kNotAPicture, "não começa com GIF87a nem GIF89a");
     }
@@ -138,7 +142,7 @@ Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels, bo
 
     // Walk the records up to the first frame, remembering the transparent index of the
     // graphic control extension that precedes it (the last one, if several do).
-    int transparent = NO_TRANSPARENT_COLOR;
+    int transparentIndex = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) {
@@ -161,7 +165,7 @@ Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels, bo
                 control.TransparentColor = NO_TRANSPARENT_COLOR;
                 // A control block of the wrong length is ignored, as browsers do.
                 if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
-                    transparent = control.TransparentColor;
+                    transparentIndex = control.TransparentColor;
                 }
             }
             while (block != nullptr) {
@@ -195,13 +199,17 @@ Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels, bo
     std::array<bool, 256> draws{};
     for (int i = 0; i < 256 && i < map->ColorCount; ++i) {
         palette[i] = {map->Colors[i].Blue, map->Colors[i].Green, map->Colors[i].Red};
-        draws[i] = i != transparent;
+        draws[i] = i != transparentIndex;
     }
 
     Bitmap picture(screenWidth, screenHeight);
+    PaintBackdrop(picture, backdrop);
     if (animated != nullptr) {
         *animated = false;
     }
+    // Where the frame does not reach, the backdrop shows.
+    seeThrough = frameWidth <= 0 || frameHeight <= 0 || frameLeft > 0 || frameTop > 0 ||
+                 frameLeft + frameWidth < screenWidth || frameTop + frameHeight < screenHeight;
     if (frameWidth <= 0 || frameHeight <= 0) {
         if (animated != nullptr) {
             *animated = AnotherFrameFollows(gif.get());
@@ -228,6 +236,8 @@ Bitmap DecodeGif(std::span<const std::uint8_t> data, std::uint64_t maxPixels, bo
             if (draws[index]) {
                 std::memcpy(out + static_cast<std::size_t>(frameLeft + x) * 3,
                             palette[index].data(), 3);
+            } else {
+                seeThrough = true;
             }
         }
     }

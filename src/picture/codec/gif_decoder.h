@@ -2,6 +2,7 @@
 
 #include "picture/bitmap.h"
 #include "picture/codec/decode_limits.h"
+#include "picture/codec/over_backdrop.h"
 
 #include <cstdint>
 #include <span>
@@ -12,8 +13,8 @@ namespace pagimar {
 // first frame drawn at its offset: the frame's local colour map if it has one, else the
 // global one; interlaced rows in their right places; the part of the frame beyond the screen
 // cut off. Pixels of the transparent index, pixels with an index beyond the colour map, and
-// the pixels the first frame does not cover stay white (the picture's fill): the layout
-// picture has nothing behind it, and white is the page background a blog starts with.
+// the pixels the first frame does not cover show `backdrop` (over_backdrop.h), white unless
+// the caller names another colour; `transparent` (may be null) is told whether any does.
 // An animated GIF gives its first frame; after it, only the records up to the next frame are
 // read, to tell `animated` (when given) whether one follows. Whatever comes after the first
 // frame, broken or not, never makes the decode fail.
@@ -26,7 +27,8 @@ namespace pagimar {
 // memory.
 [[nodiscard]] Bitmap DecodeGif(std::span<const std::uint8_t> data,
                                std::uint64_t maxPixels = kMaxPicturePixels,
-                               bool* animated = nullptr);
+                               bool* animated = nullptr, TColor backdrop = kWhiteBackdrop,
+                               bool* transparent = nullptr);
 
 // Whether the data starts with "GIF87a" or "GIF89a".
 [[nodiscard]] bool IsGif(std::span<const std::uint8_t> data);

@@ -14,6 +14,9 @@ struct LoadedPicture {
     // The file is an animation (a GIF with more than one frame): only its first frame is used
     // (AnimatedPictureMessage).
     bool animated = false;
+    // Some pixel shows the backdrop it was laid over, wholly or in part (a PNG or WebP with
+    // alpha, a GIF's transparent colour): another backdrop makes another picture.
+    bool transparent = false;
 };
 
 } // namespace pagimar

@@ -20,23 +20,37 @@ LoadedPicture Whole(Bitmap picture, DecodeObserver* observer) {
     return {std::move(picture), false};
 }
 
+// A JPEG has no transparency.
+LoadedPicture DecodeJpegFile(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
+                             DecodeObserver* observer, TColor) {
+    return DecodeJpegChecked(data, maxPixels, observer);
+}
+
 LoadedPicture DecodePngFile(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
-                            DecodeObserver* observer) {
+                            DecodeObserver* observer, TColor backdrop) {
     // A PNG is whole or refused.
-    return {DecodePng(data, maxPixels, observer), false};
+    LoadedPicture loaded;
+    loaded.picture = DecodePng(data, maxPixels, observer, backdrop, &loaded.transparent);
+    return loaded;
 }
 
 LoadedPicture DecodeGifFile(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
-                            DecodeObserver* observer) {
+                            DecodeObserver* observer, TColor backdrop) {
     bool animated = false;
-    LoadedPicture loaded = Whole(DecodeGif(data, maxPixels, &animated), observer);
+    bool transparent = false;
+    LoadedPicture loaded =
+        Whole(DecodeGif(data, maxPixels, &animated, backdrop, &transparent), observer);
     loaded.animated = animated;
+    loaded.transparent = transparent;
     return loaded;
 }
 
 LoadedPicture DecodeWebpFile(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
-                             DecodeObserver* observer) {
-    return Whole(DecodeWebp(data, maxPixels), observer);
+                             DecodeObserver* observer, TColor backdrop) {
+    bool transparent = false;
+    LoadedPicture loaded = Whole(DecodeWebp(data, maxPixels, backdrop, &transparent), observer);
+    loaded.transparent = transparent;
+    return loaded;
 }
 
 constexpr std::string_view kJpegExtensions[] = {"jpg", "jpeg", "jpe", "jfif"};
@@ -47,7 +61,7 @@ constexpr std::string_view kWebpExtensions[] = {"webp"};
 // One row a line, starting with its name: the build reads the names from these lines (the fuzz
 // targets are made per row).
 constexpr PictureFormat kFormats[] = {
-    {"JPEG", kJpegExtensions, &IsJpeg, &DecodeJpegChecked},
+    {"JPEG", kJpegExtensions, &IsJpeg, &DecodeJpegFile},
     {"PNG", kPngExtensions, &IsPng, &DecodePngFile},
     {"GIF", kGifExtensions, &IsGif, &DecodeGifFile},
     {"WebP", kWebpExtensions, &IsWebp, &DecodeWebpFile},

@@ -2,6 +2,7 @@
 
 #include "picture/codec/decode_observer.h"
 #include "picture/codec/loaded_picture.h"
+#include "picture/codec/over_backdrop.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +26,10 @@ struct PictureFormat {
     // Decodes a whole file held in memory, refusing more than `maxPixels` pixels before they
     // are allocated. Throws InvalidPicture (kNotAPicture for data of another kind) and
     // std::bad_alloc. `observer` (may be null) sees the rows as decode_observer.h tells; a
-    // decoder that cannot hand out rows early shows them all at once when it is done.
+    // decoder that cannot hand out rows early shows them all at once when it is done. What is
+    // transparent is laid over `backdrop` (over_backdrop.h).
     LoadedPicture (*decode)(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
-                            DecodeObserver* observer);
+                            DecodeObserver* observer, TColor backdrop);
 };
 
 // The longest signature a sniff looks at: "RIFF", the RIFF size, "WEBP".

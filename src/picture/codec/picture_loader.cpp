@@ -49,7 +49,8 @@ Bitmap LoadPicture(const std::filesystem::path& file) {
     return LoadPictureChecked(file).picture;
 }
 
-LoadedPicture LoadPictureChecked(const std::filesystem::path& file, DecodeObserver* observer) {
+LoadedPicture LoadPictureChecked(const std::filesystem::path& file, DecodeObserver* observer,
+                                 TColor backdrop) {
     const UniqueFd fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.Valid()) {
         FailRead(file, errno);
@@ -86,7 +87,7 @@ LoadedPicture LoadPictureChecked(const std::filesystem::path& file, DecodeObserv
     }
     ReadToEnd(file, fd.Get(), bytes);
     try {
-        return format->decode(bytes, kMaxPicturePixels, observer);
+        return format->decode(bytes, kMaxPicturePixels, observer, backdrop);
     } catch (const InvalidPicture& e) {
         throw InvalidPicture(e, file);
     }

@@ -3,6 +3,7 @@
 #include "picture/bitmap.h"
 #include "picture/codec/decode_observer.h"
 #include "picture/codec/loaded_picture.h"
+#include "picture/codec/over_backdrop.h"
 
 #include <filesystem>
 
@@ -21,8 +22,9 @@ namespace pagimar {
 // with corrupt data: the missing part is grey). A PNG, GIF or WebP is whole or refused.
 // `observer` (may be null) sees the picture's rows as they are decoded (decode_observer.h):
 // a plain JPEG and a PNG that is not interlaced row by row, any other picture all at once when
-// it is done.
+// it is done. What is transparent in a PNG, GIF or WebP is laid over `backdrop`.
 [[nodiscard]] LoadedPicture LoadPictureChecked(const std::filesystem::path& file,
-                                               DecodeObserver* observer = nullptr);
+                                               DecodeObserver* observer = nullptr,
+                                               TColor backdrop = kWhiteBackdrop);
 
 } // namespace pagimar

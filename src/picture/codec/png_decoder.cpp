@@ -1,8 +1,9 @@
 #include "picture/codec/png_decoder.h"
 
 #include "common/errors.h"
-#include "picture/codec/over_white.h"
+#include "picture/codec/over_backdrop.h"
 
+#include <array>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -113,20 +114,25 @@ bool SetTransforms(PngJob* job, int* passes) {
     return true;
 }
 
-// The layout of the rows libpng hands out after the transforms.
+// The layout of the rows libpng hands out after the transforms, and what they are laid over.
 struct RowFormat {
-    int channels; // 3: BGR, 4: BGRA
-    int depth;    // 8 or 16 bits per sample, 16 big-endian
+    int channels;                         // 3: BGR, 4: BGRA
+    int depth;                            // 8 or 16 bits per sample, 16 big-endian
+    std::array<std::uint8_t, 3> backdrop; // BGR
 };
 
-void ConvertRow(const std::uint8_t* in, std::uint8_t* out, int width, RowFormat format) {
+// Converts one row; returns whether a pixel of it was not opaque.
+bool ConvertRow(const std::uint8_t* in, std::uint8_t* out, int width, const RowFormat& format) {
+    const std::array<std::uint8_t, 3>& under = format.backdrop;
+    bool seeThrough = false;
     if (format.depth == 8) {
         for (int x = 0; x < width; ++x, in += 4, out += 3) {
-            out[0] = OverWhite8(in[0], in[3]);
-            out[1] = OverWhite8(in[1], in[3]);
-            out[2] = OverWhite8(in[2], in[3]);
+            out[0] = Over8(in[0], in[3], under[0]);
+            out[1] = Over8(in[1], in[3], under[1]);
+            out[2] = Over8(in[2], in[3], under[2]);
+            seeThrough = seeThrough || in[3] != 255;
         }
-        return;
+        return seeThrough;
     }
     const auto sample = [](const std::uint8_t* p) { return unsigned{p[0]} << 8 | p[1]; };
     if (format.channels == 3) {
@@ -135,14 +141,16 @@ void ConvertRow(const std::uint8_t* in, std::uint8_t* out, int width, RowFormat 
             out[1] = SixteenToEight(sample(in + 2));
             out[2] = SixteenToEight(sample(in + 4));
         }
-        return;
+        return false;
     }
     for (int x = 0; x < width; ++x, in += 8, out += 3) {
         const unsigned alpha = sample(in + 6);
-        out[0] = OverWhite16(sample(in), alpha);
-        out[1] = OverWhite16(sample(in + 2), alpha);
-        out[2] = OverWhite16(sample(in + 4), alpha);
+        out[0] = Over16(sample(in), alpha, under[0]);
+        out[1] = Over16(sample(in + 2), alpha, under[1]);
+        out[2] = Over16(sample(in + 4), alpha, under[2]);
+        seeThrough = seeThrough || alpha != 65535;
     }
+    return seeThrough;
 }
 
 // 8-bit BGR rows need no conversion: libpng writes them straight into the picture. `rows`
@@ -169,9 +177,9 @@ bool ReadStraight(PngJob* job, Bitmap* picture, int passes, png_bytepp rows,
 }
 
 // Rows with alpha or 16-bit samples go through `buffer`: one row, or for an interlaced file the
-// whole image, whose row pointers are in `rows`.
-bool ReadConverted(PngJob* job, Bitmap* picture, RowFormat format, std::uint8_t* buffer, int passes,
-                   png_bytepp rows, DecodeObserver* observer) {
+// whole image, whose row pointers are in `rows`. `seeThrough` is set when a pixel is not opaque.
+bool ReadConverted(PngJob* job, Bitmap* picture, const RowFormat* format, std::uint8_t* buffer,
+                   int passes, png_bytepp rows, DecodeObserver* observer, bool* seeThrough) {
     if (setjmp(png_jmpbuf(job->png)) != 0) {
         return false;
     }
@@ -179,7 +187,7 @@ bool ReadConverted(PngJob* job, Bitmap* picture, RowFormat format, std::uint8_t*
     if (passes > 1) {
         png_read_image(job->png, rows);
         for (int y = 0; y < picture->Height(); ++y) {
-            ConvertRow(rows[y], picture->Row(y), width, format);
+            *seeThrough |= ConvertRow(rows[y], picture->Row(y), width, *format);
         }
         if (observer != nullptr) {
             observer->RowsReady(picture->Height());
@@ -188,7 +196,7 @@ bool ReadConverted(PngJob* job, Bitmap* picture, RowFormat format, std::uint8_t*
     }
     for (int y = 0; y < picture->Height(); ++y) {
         png_read_row(job->png, buffer, nullptr);
-        ConvertRow(buffer, picture->Row(y), width, format);
+        *seeThrough |= ConvertRow(buffer, picture->Row(y), width, *format);
         if (observer != nullptr) {
             observer->RowsReady(y + 1);
         }
@@ -211,7 +219,10 @@ bool IsPng(std::span<const std::uint8_t> data) {
 }
 
 Bitmap DecodePng(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
-                 DecodeObserver* observer) {
+                 DecodeObserver* observer, TColor backdrop, bool* transparent) {
+    if (transparent != nullptr) {
+        *transparent = false;
+    }
     if (!IsPng(data)) {
         throw InvalidPicture(PictureFault::kNotAPicture, "não começa com a assinatura PNG");
     }
@@ -250,7 +261,7 @@ Bitmap DecodePng(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
         Fail(job);
     }
     const RowFormat format{png_get_channels(job->png, job->info),
-                           png_get_bit_depth(job->png, job->info)};
+                           png_get_bit_depth(job->png, job->info), BackdropBgr(backdrop)};
     const std::size_t rowBytes = png_get_rowbytes(job->png, job->info);
     if ((format.channels != 3 && format.channels != 4) ||
         (format.depth != 8 && format.depth != 16) ||
@@ -290,8 +301,13 @@ Bitmap DecodePng(std::span<const std::uint8_t> data, std::uint64_t maxPixels,
             rows[y] = buffer.data() + rowBytes * y;
         }
     }
-    if (!ReadConverted(job, &picture, format, buffer.data(), passes, rows.data(), observer)) {
+    bool seeThrough = false;
+    if (!ReadConverted(job, &picture, &format, buffer.data(), passes, rows.data(), observer,
+                       &seeThrough)) {
         Fail(job);
+    }
+    if (transparent != nullptr) {
+        *transparent = seeThrough;
     }
     return picture;
 }

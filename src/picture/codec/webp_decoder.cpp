@@ -1,9 +1,10 @@
 #include "picture/codec/webp_decoder.h"
 
 #include "common/errors.h"
-#include "picture/codec/over_white.h"
+#include "picture/codec/over_backdrop.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -62,20 +63,25 @@ void DecodeInto(std::span<const std::uint8_t> data, WEBP_CSP_MODE mode, std::uin
     }
 }
 
-// Puts BGRA rows over white onto `picture` at (left, top), cut at the picture's edges.
-void ComposeOnto(Bitmap& picture, const PixelBytes& bgra, int width, int height, int left,
-                 int top) {
+// Puts BGRA rows over the backdrop onto `picture` at (left, top), cut at the picture's edges;
+// returns whether a pixel put was not opaque.
+bool ComposeOnto(Bitmap& picture, const PixelBytes& bgra, int width, int height, int left, int top,
+                 TColor backdrop) {
+    const std::array<std::uint8_t, 3> under = BackdropBgr(backdrop);
+    bool seeThrough = false;
     const int firstX = std::max(0, -left);
     const int endX = std::min(width, picture.Width() - left);
     for (int y = std::max(0, -top); y < height && top + y < picture.Height(); ++y) {
         const std::uint8_t* in = bgra.data() + (static_cast<std::size_t>(y) * width + firstX) * 4;
         std::uint8_t* out = picture.Row(top + y) + static_cast<std::size_t>(left + firstX) * 3;
         for (int x = firstX; x < endX; ++x, in += 4, out += 3) {
-            out[0] = OverWhite8(in[0], in[3]);
-            out[1] = OverWhite8(in[1], in[3]);
-            out[2] = OverWhite8(in[2], in[3]);
+            out[0] = Over8(in[0], in[3], under[0]);
+            out[1] = Over8(in[1], in[3], under[1]);
+            out[2] = Over8(in[2], in[3], under[2]);
+            seeThrough = seeThrough || in[3] != 255;
         }
     }
+    return seeThrough;
 }
 
 PixelBytes DecodeBgra(std::span<const std::uint8_t> data, int width, int height) {
@@ -91,7 +97,8 @@ struct DemuxDeleter {
 };
 
 // The first frame of an animation on its canvas.
-Bitmap FirstFrame(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
+Bitmap FirstFrame(std::span<const std::uint8_t> data, std::uint64_t maxPixels, TColor backdrop,
+                  bool* transparent) {
     const WebPData whole{data.data(), data.size()};
     const std::unique_ptr<WebPDemuxer, DemuxDeleter> demux(WebPDemux(&whole));
     if (!demux) {
@@ -117,8 +124,14 @@ Bitmap FirstFrame(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
                      static_cast<std::uint64_t>(frame.height), maxPixels);
     const PixelBytes bgra =
         DecodeBgra({frame.fragment.bytes, frame.fragment.size}, frame.width, frame.height);
+    // The canvas around the frame is the backdrop too.
     Bitmap picture(static_cast<int>(width), static_cast<int>(height));
-    ComposeOnto(picture, bgra, frame.width, frame.height, frame.x_offset, frame.y_offset);
+    PaintBackdrop(picture, backdrop);
+    const bool seeThrough = ComposeOnto(picture, bgra, frame.width, frame.height, frame.x_offset,
+                                        frame.y_offset, backdrop);
+    *transparent = seeThrough || frame.x_offset > 0 || frame.y_offset > 0 ||
+                   frame.x_offset + frame.width < static_cast<int>(width) ||
+                   frame.y_offset + frame.height < static_cast<int>(height);
     return picture;
 }
 
@@ -129,7 +142,11 @@ bool IsWebp(std::span<const std::uint8_t> data) {
            std::memcmp(data.data() + 8, "WEBP", 4) == 0;
 }
 
-Bitmap DecodeWebp(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
+Bitmap DecodeWebp(std::span<const std::uint8_t> data, std::uint64_t maxPixels, TColor backdrop,
+                  bool* transparent) {
+    bool unused = false;
+    bool& seeThrough = transparent != nullptr ? *transparent : unused;
+    seeThrough = false;
     if (!IsWebp(data)) {
         throw InvalidPicture(PictureFault::kNotAPicture, "não começa com RIFF e WEBP");
     }
@@ -139,7 +156,7 @@ Bitmap DecodeWebp(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
         FailStatus(status);
     }
     if (features.has_animation) {
-        return FirstFrame(data, maxPixels);
+        return FirstFrame(data, maxPixels, backdrop, &seeThrough);
     }
     if (features.width <= 0 || features.height <= 0) {
         throw InvalidPicture(PictureFault::kDamaged, "imagem vazia");
@@ -157,7 +174,7 @@ Bitmap DecodeWebp(std::span<const std::uint8_t> data, std::uint64_t maxPixels) {
     const PixelBytes bgra = DecodeBgra(data, features.width, features.height);
     Bitmap picture;
     picture.ResizeForOverwrite(features.width, features.height);
-    ComposeOnto(picture, bgra, features.width, features.height, 0, 0);
+    seeThrough = ComposeOnto(picture, bgra, features.width, features.height, 0, 0, backdrop);
     return picture;
 }
 

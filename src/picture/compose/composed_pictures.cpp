@@ -295,7 +295,8 @@ ComposePictures(const Bitmap& working, std::span<const TextStamp> stamps, bool w
 }
 
 LoadedAndComposed LoadAndComposePictures(const std::filesystem::path& file,
-                                         std::span<const TextStamp> stamps, bool writeStrip) {
+                                         std::span<const TextStamp> stamps, bool writeStrip,
+                                         TColor backdrop) {
     LoadedAndComposed result;
     EncodedPictures& pictures = result.pictures;
     pictures.writeStrip = writeStrip;
@@ -310,7 +311,7 @@ LoadedAndComposed LoadAndComposePictures(const std::filesystem::path& file,
     // rows the thread may be reading live until the thread is joined.
     ComposerJoin join(board, composer);
 
-    result.loaded = LoadPictureChecked(file, &board);
+    result.loaded = LoadPictureChecked(file, &board, backdrop);
     board.Close();
     pictures.width = result.loaded.picture.Width();
     pictures.height = result.loaded.picture.Height();

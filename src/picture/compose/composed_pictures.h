@@ -3,6 +3,7 @@
 #include "picture/bitmap.h"
 #include "picture/codec/jpeg_encoder.h"
 #include "picture/codec/loaded_picture.h"
+#include "picture/codec/over_backdrop.h"
 #include "picture/compose/composed_picture.h"
 #include "picture/composed_names.h"
 #include "picture/text/maketext.h"
@@ -61,7 +62,8 @@ struct LoadedAndComposed {
 // the result for WriteEncodedPictures.
 [[nodiscard]] LoadedAndComposed LoadAndComposePictures(const std::filesystem::path& file,
                                                        std::span<const TextStamp> stamps,
-                                                       bool writeStrip);
+                                                       bool writeStrip,
+                                                       TColor backdrop = kWhiteBackdrop);
 
 // Writes pictures made ahead as WriteComposedPictures writes them: the strip (when made), then
 // `processEvents` (may be empty), then the picture, each file replaced atomically. Throws
