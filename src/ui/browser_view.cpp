@@ -271,6 +271,19 @@ QString MorphScript(const QString& html, int version) {
     }
     morph(document.head, fresh.head);
     morph(document.body, fresh.body);
+    // A style sheet changed in place does not always reach every element: in a page without
+    // a doctype a table keeps the colour it took from the page before. Every element's own
+    // style is touched and put back as it was, so each takes its values anew at the next
+    // frame; the attributes end as they stood, so the scroll positions stay.
+    Array.prototype.forEach.call(document.body.querySelectorAll('*'), function (element) {
+        var style = element.getAttribute('style');
+        element.setAttribute('style', (style || '') + ';');
+        if (style === null) {
+            element.removeAttribute('style');
+        } else {
+            element.setAttribute('style', style);
+        }
+    });
     %2
     if (window.pagimarAfterInPlace) {
         window.pagimarAfterInPlace();
@@ -342,7 +355,10 @@ BrowserView::BrowserView(QWidget* parent)
     // that the view, the page would move its focus to the first link and scroll to it.
     setFocusPolicy(Qt::ClickFocus);
     KeepClickFocus();
+    // A load asked for starts later, once the engine takes it up.
+    connect(this, &QWebEngineView::loadStarted, this, [this] { loadAsked_ = false; });
     connect(this, &QWebEngineView::loadFinished, this, [this] {
+        loadAsked_ = false;
         KeepClickFocus();
         AskScrollPosition();
     });
@@ -394,6 +410,10 @@ QString BrowserView::Decode(const QByteArray& bytes, PageEncoding encoding) cons
 bool BrowserView::SettledOn(const QUrl& url) const {
     return url == this->url() && !page_->isLoading() && channel_ != nullptr &&
            shownVersion_ >= pictureSwapVersion_;
+}
+
+bool BrowserView::UpdatesDone() const {
+    return !loadAsked_ && !page_->isLoading() && shownVersion_ >= inPlaceVersion_;
 }
 
 void BrowserView::ShowFileInPlace(const std::filesystem::path& file, PageEncoding encoding,
@@ -475,6 +495,7 @@ void BrowserView::ShowFile(const std::filesystem::path& file) {
     shownHtml_.clear();
     shownVersion_ = inPlaceVersion_;
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    loadAsked_ = true;
     if (url == this->url()) {
         page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
     } else {

@@ -64,6 +64,10 @@ public:
     // it misses scrolls of the render widget the view starts with.
     QPointF ScrollPosition() const { return scrollPosition_; }
 
+    // Nothing the view was sent is still on its way: no page loads and every update given to
+    // ShowFileInPlace or ShowPageInPlace has taken its place in the page.
+    bool UpdatesDone() const;
+
 signals:
     // The content given to ShowFileInPlace has taken the old content's place.
     void shownInPlace();
@@ -89,6 +93,7 @@ private:
     int inPlaceVersion_ = 0;
     int shownVersion_ = 0;       // the last update the page said it has taken
     int pictureSwapVersion_ = 0; // the last update that loads new pictures first
+    bool loadAsked_ = false;     // ShowFile asked for a load that has not started yet
     QString shownHtml_;          // what the last update gave the page; empty after a load
     QPointF scrollPosition_;
 };

@@ -4,6 +4,7 @@
 #include "ui/browser_view.h"
 #include "ui/design_form.h"
 #include "ui/no_picture_page.h"
+#include "ui/stale_preview_folders.h"
 #include "ui/window_settings.h"
 #include "workflow/design_groups.h"
 #include "workflow/program.h"
@@ -202,7 +203,7 @@ std::optional<PreviewSnapshot> LivePreview::SnapshotNow() {
     std::optional<PreviewSnapshot> snapshot = source_.Take(form_.ReadSettings());
     if (snapshot && mode_ == PreviewMode::kModern) {
         if (!modernFolder_) {
-            modernFolder_ = std::make_unique<QTemporaryDir>();
+            modernFolder_ = MakePreviewFolder();
         }
         snapshot->mode = PreviewMode::kModern;
         // A folder that could not be made leaves the path empty: the run fails and says so.
