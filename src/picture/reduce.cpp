@@ -144,7 +144,7 @@ int ReducedHeight(int sourceWidth, int sourceHeight, int width) {
     return static_cast<int>(std::max<std::int64_t>(height, 1));
 }
 
-Bitmap ReducePicture(const Bitmap& source, int width) {
+Bitmap ReducePicture(const Bitmap& source, int width, std::stop_token stop) {
     if (source.Empty() || source.Width() < 1 || width < 1) {
         return Bitmap();
     }
@@ -169,12 +169,18 @@ Bitmap ReducePicture(const Bitmap& source, int width) {
         Image bandSampler = Sampler(band.data(), source.Width(), bandRows, width, bandRows);
         Image narrowImage = WrapWords(narrow.data(), width, source.Height());
         for (int y = 0; y < source.Height(); y += bandRows) {
+            if (stop.stop_requested()) {
+                return Bitmap();
+            }
             const int rows = std::min(bandRows, source.Height() - y);
             ToWords(source, y, rows, band.data());
             Fill(bandSampler.get(), narrowImage.get(), y, rows);
         }
     }
 
+    if (stop.stop_requested()) {
+        return Bitmap();
+    }
     Words reduced(across * static_cast<std::size_t>(height));
     {
         Image narrowSampler = Sampler(narrow.data(), width, source.Height(), width, height);

@@ -1,0 +1,218 @@
+#include "ui/picture_chooser.h"
+
+#include "ui/design_form.h"
+#include "ui/status_line.h"
+#include "workflow/program.h"
+
+#include <QKeySequence>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QShortcut>
+#include <utility>
+
+namespace pagimar {
+
+namespace {
+
+constexpr const char* kPictureButton = "ImgTopo";
+
+QString ReadingText() {
+    return QStringLiteral("Lendo a imagem...");
+}
+
+QString ReducingText(int width) {
+    return QStringLiteral("Reduzindo a imagem para %1 px...").arg(width);
+}
+
+QString CancelledText() {
+    return QStringLiteral("Escolha da imagem cancelada.");
+}
+
+} // namespace
+
+PictureChooser::PictureChooser(Program& program, DesignForm& form, StatusLine& status,
+                               QWidget& window)
+    : QObject(&window), program_(program), form_(form), status_(status),
+      cancelKey_(new QShortcut(QKeySequence(Qt::Key_Escape), &window)),
+      worker_([this](std::function<void()> task) {
+          // From the worker's thread: the task runs on the window's, once this object's
+          // events are handled there; a task posted after this object went never runs.
+          QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+      }) {
+    cancelKey_->setObjectName(QStringLiteral("CancelarEscolhaDaImagem"));
+    cancelKey_->setEnabled(false);
+    connect(cancelKey_, &QShortcut::activated, this, &PictureChooser::Cancel);
+    connect(&status_, &StatusLine::cancelRequested, this, &PictureChooser::Cancel);
+}
+
+PictureChooser::~PictureChooser() {
+    worker_.Shutdown();
+}
+
+void PictureChooser::Shutdown() {
+    worker_.Shutdown();
+}
+
+void PictureChooser::Choose() {
+    if (!choosing_) {
+        if (!program_.BeginAction()) {
+            return;
+        }
+        choosing_ = true;
+        if (!AskForPicture()) {
+            End();
+        }
+        return;
+    }
+    // A second choice while the first one's job runs: that job goes on while the dialog is up,
+    // and is replaced only once another picture is chosen.
+    asking_ = true;
+    const bool chosen = AskForPicture();
+    asking_ = false;
+    std::function<void()> held = std::exchange(heldEnd_, nullptr);
+    if (chosen) {
+        return; // the first job is void; its end, held or not, is dropped
+    }
+    // The dialog turned the preview button back on.
+    HoldControls();
+    status_.ShowWorking(working_);
+    if (held) {
+        held();
+    }
+}
+
+bool PictureChooser::AskForPicture() {
+    std::optional<PictureRequest> request;
+    // A picture refused (or no picture) replaces nothing: a choice going goes on.
+    if (!program_.RunStep([this, &request] { request = program_.AskForPicture(); }) ||
+        !request) {
+        return false;
+    }
+    StartDecode(std::move(*request));
+    return true;
+}
+
+void PictureChooser::StartDecode(PictureRequest request) {
+    // The job before, if any, stops at its next look at its stop token and is never applied.
+    worker_.AskStop();
+    heldEnd_ = nullptr;
+    HoldControls();
+    ShowWorking(ReadingText());
+    auto shared = std::make_shared<PictureRequest>(std::move(request));
+    worker_.Request([this, shared]() -> LatestRequestWorker::Job {
+        return [this, shared](std::stop_token stop) -> LatestRequestWorker::Delivery {
+            std::optional<ChosenPicture> chosen = DecodeChosenPicture(*shared, stop);
+            if (!chosen) {
+                return nullptr;
+            }
+            auto result = std::make_shared<ChosenPicture>(std::move(*chosen));
+            return [this, result] { Decoded(result); };
+        };
+    });
+}
+
+void PictureChooser::Decoded(std::shared_ptr<ChosenPicture> chosen) {
+    if (asking_) {
+        // The dialog of a second choice is up: this waits to see whether it is replaced.
+        heldEnd_ = [this, chosen] { Decoded(chosen); };
+        return;
+    }
+    int width = 0;
+    if (!program_.RunStep([this, &chosen, &width] { width = program_.AskPictureWidth(*chosen); })) {
+        width = 0;
+    }
+    if (!choosing_) {
+        return;
+    }
+    if (width > 0 && width < chosen->loaded.loaded.picture.Width()) {
+        StartReduce(std::move(chosen), width);
+        return;
+    }
+    Apply(std::move(chosen));
+}
+
+void PictureChooser::StartReduce(std::shared_ptr<ChosenPicture> chosen, int width) {
+    ShowWorking(ReducingText(width));
+    worker_.Request([this, chosen, width]() -> LatestRequestWorker::Job {
+        return [this, chosen, width](std::stop_token stop) -> LatestRequestWorker::Delivery {
+            if (!ReduceChosenPicture(*chosen, width, stop)) {
+                return nullptr;
+            }
+            return [this, chosen] {
+                if (asking_) {
+                    heldEnd_ = [this, chosen] { Apply(chosen); };
+                    return;
+                }
+                Apply(chosen);
+            };
+        };
+    });
+}
+
+void PictureChooser::Apply(std::shared_ptr<ChosenPicture> chosen) {
+    ReleaseControls();
+    status_.Clear();
+    (void)program_.RunStep([this, &chosen] { program_.ApplyPictureChoice(std::move(*chosen)); });
+    End();
+}
+
+void PictureChooser::Cancel() {
+    if (!choosing_ || asking_) {
+        return;
+    }
+    // The job may be in a part that does not look at its stop token (the decode): it is left
+    // to end by itself, and what it makes is dropped.
+    worker_.AskStop();
+    heldEnd_ = nullptr;
+    End();
+    status_.Show(CancelledText());
+}
+
+void PictureChooser::End() {
+    ReleaseControls();
+    choosing_ = false;
+    working_.clear();
+    program_.EndAction();
+    emit finished();
+}
+
+void PictureChooser::ShowWorking(const QString& text) {
+    working_ = text;
+    status_.ShowWorking(text);
+}
+
+void PictureChooser::HoldControls() {
+    // The program's action turned the whole form off; only the picture button comes back,
+    // for a choice that replaces this one. The menu stays off.
+    form_.setEnabled(true);
+    QPushButton* pictureButton = form_.Button(kPictureButton);
+    for (QWidget* control : form_.findChildren<QWidget*>()) {
+        if (control == pictureButton || !control->isEnabled() || control->isWindow()) {
+            continue;
+        }
+        // Only controls of the pages: the tab bar still turns the pages.
+        QWidget* parent = control->parentWidget();
+        bool onPage = false;
+        for (int i = 0; i < form_.count(); ++i) {
+            onPage = onPage || parent == form_.widget(i);
+        }
+        if (!onPage) {
+            continue;
+        }
+        control->setEnabled(false);
+        held_.append(control);
+    }
+    cancelKey_->setEnabled(true);
+}
+
+void PictureChooser::ReleaseControls() {
+    for (const QPointer<QWidget>& control : std::as_const(held_)) {
+        if (control) {
+            control->setEnabled(true);
+        }
+    }
+    held_.clear();
+    cancelKey_->setEnabled(false);
+}
+
+} // namespace pagimar
