@@ -4,6 +4,7 @@
 #include "ui/status_line.h"
 #include "workflow/program.h"
 
+#include <QEventLoop>
 #include <QKeySequence>
 #include <QMetaObject>
 #include <QPushButton>
@@ -61,6 +62,15 @@ void PictureChooser::Choose() {
         choosing_ = true;
         if (!AskForPicture()) {
             End();
+            return;
+        }
+        // The click is answered once the choice is over, as any other action's is, while the
+        // window goes on painting and answering here; what comes after the choice (the undo
+        // step, the automatic preview) follows it at once.
+        QEventLoop wait;
+        connect(this, &PictureChooser::finished, &wait, &QEventLoop::quit);
+        while (choosing_) {
+            wait.exec();
         }
         return;
     }

@@ -32,12 +32,15 @@ public:
     PictureChooser(Program& program, DesignForm& form, StatusLine& status, QWidget& window);
     ~PictureChooser() override;
 
-    // The person asks for a picture: a first choice, or one that replaces the choice going.
+    // The person asks for a picture: a first choice, which returns once it is over (events are
+    // handled meanwhile), or one made meanwhile, which replaces the first and returns at once.
     void Choose();
     // Gives the choice going up: the design keeps the picture it had.
     void Cancel();
     // A choice is going (from its dialog to its first preview).
     bool Choosing() const { return choosing_; }
+    // A job's thread is still going, or its end not yet handled (a stopped one too).
+    bool Working() const { return worker_.Running(); }
     // Stops the job going and waits for its thread, for good: before the program goes.
     void Shutdown();
 
