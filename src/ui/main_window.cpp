@@ -277,13 +277,12 @@ void TZuzodored::WireButtons() {
         const char* button;
         bool (Program::*action)();
     } actions[] = {
-        {"corbarra", &Program::corbarraClick},
-        {"FonteTitulo", &Program::FonteTituloClick}, {"SombraBto", &Program::SombraBtoClick},
-        {"corimg", &Program::corimgClick},           {"CorLink", &Program::CorLinkClick},
-        {"FndLnk", &Program::FndLnkClick},           {"CorVis", &Program::CorVisClick},
-        {"cortexto", &Program::cortextoClick},       {"BordaCorBto", &Program::BordaCorBtoClick},
-        {"PreviewBtn", &Program::PreviewBtnClick},   {"SalvarBtn", &Program::SalvarBtnClick},
-        {"CorBlocos", &Program::CorBlocosClick},
+        {"corbarra", &Program::corbarraClick},       {"FonteTitulo", &Program::FonteTituloClick},
+        {"SombraBto", &Program::SombraBtoClick},     {"corimg", &Program::corimgClick},
+        {"CorLink", &Program::CorLinkClick},         {"FndLnk", &Program::FndLnkClick},
+        {"CorVis", &Program::CorVisClick},           {"cortexto", &Program::cortextoClick},
+        {"BordaCorBto", &Program::BordaCorBtoClick}, {"PreviewBtn", &Program::PreviewBtnClick},
+        {"SalvarBtn", &Program::SalvarBtnClick},     {"CorBlocos", &Program::CorBlocosClick},
     };
     for (const auto& wiring : actions) {
         QPushButton* button = form_->Button(wiring.button);

@@ -122,10 +122,9 @@ void OpenPictureDialog::ShowPreview(const QString& file) {
         return;
     }
     // The program uses a photo turned upright by its Exif orientation, as the reader does.
-    const QSize size =
-        reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)
-            ? stored.transposed()
-            : stored;
+    const QSize size = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)
+                           ? stored.transposed()
+                           : stored;
     reader.setScaledSize(stored.scaled(kPreviewSide - 4, kPreviewSide - 4, Qt::KeepAspectRatio));
     const QImage image = reader.read();
     if (image.isNull()) {

@@ -94,8 +94,7 @@ void PictureChooser::Choose() {
 bool PictureChooser::AskForPicture() {
     std::optional<PictureRequest> request;
     // A picture refused (or no picture) replaces nothing: a choice going goes on.
-    if (!program_.RunStep([this, &request] { request = program_.AskForPicture(); }) ||
-        !request) {
+    if (!program_.RunStep([this, &request] { request = program_.AskForPicture(); }) || !request) {
         return false;
     }
     StartDecode(std::move(*request));

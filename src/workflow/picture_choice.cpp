@@ -16,7 +16,8 @@ std::optional<ChosenPicture> DecodeChosenPicture(PictureRequest request, std::st
     const PictureRequest& asked = chosen.request;
     try {
         try {
-            chosen.loaded = LoadAndComposePictures(asked.file, asked.stamps, asked.settings.comfundo);
+            chosen.loaded =
+                LoadAndComposePictures(asked.file, asked.stamps, asked.settings.comfundo);
         } catch (const InvalidPicture& e) {
             throw InvalidPicture(e, asked.file);
         }

@@ -48,7 +48,6 @@ struct ChosenPicture {
 // Reduces a decoded picture to `width` (and to twice that when it is wide enough) and composes
 // its pictures afresh; a width that is not below the picture's keeps it as it is. False when
 // `stop` was asked meanwhile: the picture is then of no use.
-[[nodiscard]] bool ReduceChosenPicture(ChosenPicture& chosen, int width,
-                                       std::stop_token stop = {});
+[[nodiscard]] bool ReduceChosenPicture(ChosenPicture& chosen, int width, std::stop_token stop = {});
 
 } // namespace pagimar
