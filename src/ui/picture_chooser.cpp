@@ -4,11 +4,12 @@
 #include "ui/status_line.h"
 #include "workflow/program.h"
 
+#include <QApplication>
 #include <QEventLoop>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QShortcut>
+#include <QWindow>
 #include <utility>
 
 namespace pagimar {
@@ -33,21 +34,37 @@ QString CancelledText() {
 
 PictureChooser::PictureChooser(Program& program, DesignForm& form, StatusLine& status,
                                QWidget& window)
-    : QObject(&window), program_(program), form_(form), status_(status),
-      cancelKey_(new QShortcut(QKeySequence(Qt::Key_Escape), &window)),
+    : QObject(&window), program_(program), form_(form), status_(status), window_(window),
       worker_([this](std::function<void()> task) {
           // From the worker's thread: the task runs on the window's, once this object's
           // events are handled there; a task posted after this object went never runs.
           QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
       }) {
-    cancelKey_->setObjectName(QStringLiteral("CancelarEscolhaDaImagem"));
-    cancelKey_->setEnabled(false);
-    connect(cancelKey_, &QShortcut::activated, this, &PictureChooser::Cancel);
     connect(&status_, &StatusLine::cancelRequested, this, &PictureChooser::Cancel);
 }
 
 PictureChooser::~PictureChooser() {
     worker_.Shutdown();
+    if (watchingKeys_) {
+        qApp->removeEventFilter(this);
+    }
+}
+
+bool PictureChooser::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress ||
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) {
+        return false;
+    }
+    // Taken before the page in the view sees it (a page may want Esc for itself); a dialog
+    // of its own (the open dialog) keeps its Esc.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool inWindow =
+        widget != nullptr ? widget->window() == &window_ : watched == window_.windowHandle();
+    if (!inWindow || !choosing_ || asking_) {
+        return false;
+    }
+    Cancel();
+    return true;
 }
 
 void PictureChooser::Shutdown() {
@@ -211,7 +228,10 @@ void PictureChooser::HoldControls() {
         control->setEnabled(false);
         held_.append(control);
     }
-    cancelKey_->setEnabled(true);
+    if (!watchingKeys_) {
+        qApp->installEventFilter(this);
+        watchingKeys_ = true;
+    }
 }
 
 void PictureChooser::ReleaseControls() {
@@ -221,7 +241,10 @@ void PictureChooser::ReleaseControls() {
         }
     }
     held_.clear();
-    cancelKey_->setEnabled(false);
+    if (watchingKeys_) {
+        qApp->removeEventFilter(this);
+        watchingKeys_ = false;
+    }
 }
 
 } // namespace pagimar

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class QShortcut;
+class QEvent;
 class QWidget;
 
 namespace pagimar {
@@ -44,6 +44,10 @@ public:
     // Stops the job going and waits for its thread, for good: before the program goes.
     void Shutdown();
 
+protected:
+    // Esc anywhere in the window, the view included, gives the choice up while a job runs.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // A picture choice is over, put in place or not: the window notes its undo step.
     void finished();
@@ -65,7 +69,7 @@ private:
     Program& program_;
     DesignForm& form_;
     StatusLine& status_;
-    QShortcut* cancelKey_;
+    QWidget& window_;
     LatestRequestWorker worker_;
     bool choosing_ = false;
     // The open dialog of a second choice is up: a job that ends meanwhile waits for it.
@@ -73,6 +77,7 @@ private:
     std::function<void()> heldEnd_;
     QString working_;
     QList<QPointer<QWidget>> held_;
+    bool watchingKeys_ = false;
 };
 
 } // namespace pagimar
