@@ -127,7 +127,7 @@ private slots:
 
 private:
     QPushButton* PictureButton();
-    // Clicks "Imagem do Topo" as a person does; returns once the choice is over.
+    // Clicks the picture button ("Imagem do Layout") as a person does; returns once the choice is over.
     void ClickPictureButton();
     QString StatusText() const { return window_->statusLine()->Text(); }
     QString Folder(const QString& name);
