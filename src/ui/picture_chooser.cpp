@@ -60,7 +60,7 @@ bool PictureChooser::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     const bool inWindow =
         widget != nullptr ? widget->window() == &window_ : watched == window_.windowHandle();
-    if (!inWindow || !choosing_ || asking_) {
+    if (!inWindow || !choosing_ || asking_ || applying_) {
         return false;
     }
     Cancel();
@@ -72,6 +72,9 @@ void PictureChooser::Shutdown() {
 }
 
 void PictureChooser::Choose() {
+    if (applying_) {
+        return;
+    }
     if (!choosing_) {
         if (!program_.BeginAction()) {
             return;
@@ -176,14 +179,18 @@ void PictureChooser::StartReduce(std::shared_ptr<ChosenPicture> chosen, int widt
 }
 
 void PictureChooser::Apply(std::shared_ptr<ChosenPicture> chosen) {
-    ReleaseControls();
+    // The files are written here, with pending-events passes between them: nothing may start
+    // another choice or give this one up half way, and the form is off as in any action.
+    applying_ = true;
+    form_.setEnabled(false);
     status_.Clear();
     (void)program_.RunStep([this, &chosen] { program_.ApplyPictureChoice(std::move(*chosen)); });
+    applying_ = false;
     End();
 }
 
 void PictureChooser::Cancel() {
-    if (!choosing_ || asking_) {
+    if (!choosing_ || asking_ || applying_) {
         return;
     }
     // The job may be in a part that does not look at its stop token (the decode): it is left

@@ -74,6 +74,8 @@ private:
     bool choosing_ = false;
     // The open dialog of a second choice is up: a job that ends meanwhile waits for it.
     bool asking_ = false;
+    // The choice's files are being written.
+    bool applying_ = false;
     std::function<void()> heldEnd_;
     QString working_;
     QList<QPointer<QWidget>> held_;
