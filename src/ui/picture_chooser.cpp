@@ -146,10 +146,8 @@ void PictureChooser::Decoded(std::shared_ptr<ChosenPicture> chosen) {
         heldEnd_ = [this, chosen] { Decoded(chosen); };
         return;
     }
-    int width = 0;
-    if (!program_.RunStep([this, &chosen, &width] { width = program_.AskPictureWidth(*chosen); })) {
-        width = 0;
-    }
+    // A photo too wide for the web is offered smaller (a modal question, like the dialog).
+    const int width = program_.AskPictureWidth(*chosen);
     if (!choosing_) {
         return;
     }

@@ -83,6 +83,8 @@ public:
 
     // ---- actions: each catches its own errors, shows them and returns whether it did
     // its work ----
+    // The picture choice in one call; the window runs the same steps with the slow ones off
+    // its thread (picture_choice.h).
     bool ExtrairImagem();
     bool PreviewBtnClick();
     bool SalvarBtnClick();
