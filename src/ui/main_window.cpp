@@ -311,15 +311,13 @@ void TZuzodored::WirePictureChoice() {
         button->setFocus(Qt::MouseFocusReason);
         pictureChooser_->Choose();
     });
-    // The choice ends later, once its picture is decoded: it is one undo step then.
+    // The choice is one undo step once it is over (a choice made meanwhile replaces it, and
+    // its click returns at once). The automatic preview follows every button's click.
     connect(pictureChooser_, &PictureChooser::finished, this, [this] {
         document_->FinishEditing();
         document_->Changed(QStringLiteral("ImgTopo"));
         document_->FinishEditing();
         ShowColorSwatches();
-        if (livePreview_ != nullptr) {
-            livePreview_->Changed();
-        }
     });
 }
 
