@@ -109,6 +109,13 @@ void Fill(pixman_image_t* sampler, pixman_image_t* target, int firstRow, int row
                              pixman_image_get_width(target), rows);
 }
 
+// Fills `rows` rows of `target` from `firstRow` on with `sampler`, which covers the whole
+// target: its row `firstRow` lands there.
+void FillDown(pixman_image_t* sampler, pixman_image_t* target, int firstRow, int rows) {
+    pixman_image_composite32(PIXMAN_OP_SRC, sampler, nullptr, target, 0, firstRow, 0, 0, 0,
+                             firstRow, pixman_image_get_width(target), rows);
+}
+
 void ToWords(const Bitmap& picture, int firstRow, int rows, std::uint32_t* words) {
     for (int y = firstRow; y < firstRow + rows; ++y) {
         const std::uint8_t* p = picture.Row(y);
@@ -144,7 +151,7 @@ int ReducedHeight(int sourceWidth, int sourceHeight, int width) {
     return static_cast<int>(std::max<std::int64_t>(height, 1));
 }
 
-Bitmap ReducePicture(const Bitmap& source, int width) {
+Bitmap ReducePicture(const Bitmap& source, int width, std::stop_token stop) {
     if (source.Empty() || source.Width() < 1 || width < 1) {
         return Bitmap();
     }
@@ -169,6 +176,9 @@ Bitmap ReducePicture(const Bitmap& source, int width) {
         Image bandSampler = Sampler(band.data(), source.Width(), bandRows, width, bandRows);
         Image narrowImage = WrapWords(narrow.data(), width, source.Height());
         for (int y = 0; y < source.Height(); y += bandRows) {
+            if (stop.stop_requested()) {
+                return Bitmap();
+            }
             const int rows = std::min(bandRows, source.Height() - y);
             ToWords(source, y, rows, band.data());
             Fill(bandSampler.get(), narrowImage.get(), y, rows);
@@ -179,7 +189,15 @@ Bitmap ReducePicture(const Bitmap& source, int width) {
     {
         Image narrowSampler = Sampler(narrow.data(), width, source.Height(), width, height);
         Image reducedImage = WrapWords(reduced.data(), width, height);
-        Fill(narrowSampler.get(), reducedImage.get(), 0, height);
+        // Down in bands of target rows, so that a stop is seen soon; each pixel is sampled
+        // from its own place, so the bands make the very pixels one pass would.
+        const int downRows = std::max(1, static_cast<int>(kBandBytes / (across * 4)));
+        for (int y = 0; y < height; y += downRows) {
+            if (stop.stop_requested()) {
+                return Bitmap();
+            }
+            FillDown(narrowSampler.get(), reducedImage.get(), y, std::min(downRows, height - y));
+        }
     }
     Bitmap result;
     result.ResizeForOverwrite(width, height);

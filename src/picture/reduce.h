@@ -3,6 +3,7 @@
 #include "picture/bitmap.h"
 
 #include <array>
+#include <stop_token>
 
 namespace pagimar {
 
@@ -26,7 +27,8 @@ inline constexpr int kLargestWebWidth = kWebWidths.back();
 // beyond the borders, so that the edges keep their colour. A picture already `width` pixels
 // wide or narrower comes back as it is (never enlarged); an empty source or a width below 1
 // gives an empty picture. Throws std::bad_alloc when pixman cannot allocate its images or
-// filter.
-[[nodiscard]] Bitmap ReducePicture(const Bitmap& source, int width);
+// filter. `stop` is looked at between the bands of rows: once it is asked, the reduction gives
+// up and returns an empty picture.
+[[nodiscard]] Bitmap ReducePicture(const Bitmap& source, int width, std::stop_token stop = {});
 
 } // namespace pagimar

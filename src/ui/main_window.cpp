@@ -8,6 +8,7 @@
 #include "ui/design_document.h"
 #include "ui/design_form.h"
 #include "ui/folder_lock.h"
+#include "ui/picture_chooser.h"
 #include "ui/publishing_dialog.h"
 #include "ui/status_line.h"
 #include "workflow/layout_warnings.h"
@@ -145,6 +146,7 @@ TZuzodored::TZuzodored(QWidget* parent) : QMainWindow(parent) {
     IniciaForm();
     BuildMenu();
     WireButtons();
+    WirePictureChoice();
     FollowViewScroll();
     FollowMouseWithHairLine();
     WireLivePreview();
@@ -153,8 +155,12 @@ TZuzodored::TZuzodored(QWidget* parent) : QMainWindow(parent) {
 }
 
 TZuzodored::~TZuzodored() {
-    // The workers stop and join first, explicitly: the preview and the contrast panel are
-    // children, deleted only after the program, and nothing of theirs may run by then.
+    // The workers stop and join first, explicitly: the preview, the contrast panel and the
+    // picture choice are children, deleted only after the program, and nothing of theirs may
+    // run by then.
+    if (pictureChooser_ != nullptr) {
+        pictureChooser_->Shutdown();
+    }
     if (livePreview_ != nullptr) {
         livePreview_->Shutdown();
     }
@@ -271,13 +277,12 @@ void TZuzodored::WireButtons() {
         const char* button;
         bool (Program::*action)();
     } actions[] = {
-        {"corbarra", &Program::corbarraClick},       {"ImgTopo", &Program::ExtrairImagem},
-        {"FonteTitulo", &Program::FonteTituloClick}, {"SombraBto", &Program::SombraBtoClick},
-        {"corimg", &Program::corimgClick},           {"CorLink", &Program::CorLinkClick},
-        {"FndLnk", &Program::FndLnkClick},           {"CorVis", &Program::CorVisClick},
-        {"cortexto", &Program::cortextoClick},       {"BordaCorBto", &Program::BordaCorBtoClick},
-        {"PreviewBtn", &Program::PreviewBtnClick},   {"SalvarBtn", &Program::SalvarBtnClick},
-        {"CorBlocos", &Program::CorBlocosClick},
+        {"corbarra", &Program::corbarraClick},       {"FonteTitulo", &Program::FonteTituloClick},
+        {"SombraBto", &Program::SombraBtoClick},     {"corimg", &Program::corimgClick},
+        {"CorLink", &Program::CorLinkClick},         {"FndLnk", &Program::FndLnkClick},
+        {"CorVis", &Program::CorVisClick},           {"cortexto", &Program::cortextoClick},
+        {"BordaCorBto", &Program::BordaCorBtoClick}, {"PreviewBtn", &Program::PreviewBtnClick},
+        {"SalvarBtn", &Program::SalvarBtnClick},     {"CorBlocos", &Program::CorBlocosClick},
     };
     for (const auto& wiring : actions) {
         QPushButton* button = form_->Button(wiring.button);
@@ -288,7 +293,7 @@ void TZuzodored::WireButtons() {
         connect(button, &QPushButton::clicked, this, [this, button, action] {
             button->setFocus(Qt::MouseFocusReason);
             (void)(program_.get()->*action)();
-            // A picker or a picture choice is one undo step, named by its button.
+            // A picker is one undo step, named by its button.
             document_->FinishEditing();
             document_->Changed(button->objectName());
             document_->FinishEditing();
@@ -296,6 +301,24 @@ void TZuzodored::WireButtons() {
         });
     }
     connect(form_->Button("BitBtn1"), &QPushButton::clicked, this, &TZuzodored::SairClick);
+}
+
+void TZuzodored::WirePictureChoice() {
+    pictureChooser_ = new PictureChooser(*program_, *form_, *statusLine_, *this);
+    QPushButton* button = form_->Button("ImgTopo");
+    Q_ASSERT(button != nullptr);
+    connect(button, &QPushButton::clicked, this, [this, button] {
+        button->setFocus(Qt::MouseFocusReason);
+        pictureChooser_->Choose();
+    });
+    // The choice is one undo step once it is over (a choice made meanwhile replaces it, and
+    // its click returns at once). The automatic preview follows every button's click.
+    connect(pictureChooser_, &PictureChooser::finished, this, [this] {
+        document_->FinishEditing();
+        document_->Changed(QStringLiteral("ImgTopo"));
+        document_->FinishEditing();
+        ShowColorSwatches();
+    });
 }
 
 void TZuzodored::WireLivePreview() {

@@ -20,6 +20,7 @@ class DesignDocument;
 class FolderLocks;
 class StatusLine;
 class DesignForm;
+class PictureChooser;
 class TRuler;
 
 // The text of the About box: six lines joined by CR alone.
@@ -50,6 +51,8 @@ public:
     void ApplyDesign(const Design& design);
     // The status line under the view.
     StatusLine* statusLine() const { return statusLine_; }
+    // The picture choice of "ImgTopo", whose slow part runs off the window's thread.
+    PictureChooser* pictureChooser() const { return pictureChooser_; }
     // Opens a design file as "Abrir projeto..." does, reporting errors in a box; false when
     // it was refused.
     bool OpenDesign(const std::filesystem::path& file);
@@ -94,6 +97,7 @@ private:
     // "Dados de publicação...": the publishing texts, one undo step.
     void PublishingClick();
     void WireButtons();
+    void WirePictureChoice();
     void FollowViewScroll();
     // The ruler's hair line follows the mouse over the view and hides when it leaves.
     void FollowMouseWithHairLine();
@@ -113,6 +117,7 @@ private:
     bool mouseOverView_ = false;
     DesignDocument* document_ = nullptr;
     StatusLine* statusLine_ = nullptr;
+    PictureChooser* pictureChooser_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QAction* recoverAction_ = nullptr;
 

@@ -6,6 +6,7 @@
 #include "ui/folder_lock.h"
 #include "ui/form_table.h"
 #include "ui/main_window.h"
+#include "ui/picture_chooser.h"
 #include "ui/status_line.h"
 
 #include <QAction>
@@ -305,6 +306,10 @@ void TZuzodored::ShowRecoveryOffer() {
 }
 
 void TZuzodored::closeEvent(QCloseEvent* event) {
+    // A picture choice still working is given up: the design keeps the picture it had.
+    if (pictureChooser_ != nullptr && pictureChooser_->Choosing()) {
+        pictureChooser_->Cancel();
+    }
     if (program_->Busy() || !MaybeKeepChanges()) {
         event->ignore();
         return;

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <string_view>
 
@@ -20,6 +21,14 @@ QString FromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 } // namespace
+
+QString FirstPictureFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) {
+        return pictures;
+    }
+    return QDir::homePath();
+}
 
 QStringList PictureNameFilters() {
     QStringList names;
@@ -56,6 +65,8 @@ OpenPictureDialog::OpenPictureDialog(QWidget* parent)
     setAcceptMode(QFileDialog::AcceptOpen);
     setWindowTitle(QStringLiteral("Abrir imagem do layout"));
     setNameFilters(PictureNameFilters());
+    // A first choice starts among the person's pictures; Preselect moves on to the last one.
+    setDirectory(FirstPictureFolder());
 
     preview_->setFixedSize(kPreviewSide, kPreviewSide);
     preview_->setAlignment(Qt::AlignCenter);
@@ -90,6 +101,10 @@ void OpenPictureDialog::Preselect(const QString& file) {
     ShowPreview(file);
 }
 
+QString OpenPictureDialog::PreviewCaption() const {
+    return caption_->text();
+}
+
 void OpenPictureDialog::ShowPreview(const QString& file) {
     previewSize_ = QSize();
     preview_->clear();
@@ -100,12 +115,17 @@ void OpenPictureDialog::ShowPreview(const QString& file) {
     }
     QImageReader reader(file);
     reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid()) {
+    // The size as stored; the thumbnail is scaled in it and turned after.
+    const QSize stored = reader.size();
+    if (!stored.isValid()) {
         preview_->setText(QStringLiteral("(não é uma imagem)"));
         return;
     }
-    reader.setScaledSize(size.scaled(kPreviewSide - 4, kPreviewSide - 4, Qt::KeepAspectRatio));
+    // The program uses a photo turned upright by its Exif orientation, as the reader does.
+    const QSize size = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)
+                           ? stored.transposed()
+                           : stored;
+    reader.setScaledSize(stored.scaled(kPreviewSide - 4, kPreviewSide - 4, Qt::KeepAspectRatio));
     const QImage image = reader.read();
     if (image.isNull()) {
         preview_->setText(QStringLiteral("(não é uma imagem)"));
@@ -113,7 +133,7 @@ void OpenPictureDialog::ShowPreview(const QString& file) {
     }
     previewSize_ = size;
     preview_->setPixmap(QPixmap::fromImage(image));
-    caption_->setText(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()));
+    caption_->setText(QStringLiteral("%1 x %2 px").arg(size.width()).arg(size.height()));
 }
 
 } // namespace pagimar

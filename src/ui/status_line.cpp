@@ -10,6 +10,7 @@ namespace pagimar {
 
 StatusLine::StatusLine(QWidget* parent)
     : QWidget(parent), label_(new QLabel(this)), openButton_(new QPushButton(this)),
+      cancelButton_(new QPushButton(this)),
       open_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("StatusLine"));
     auto* row = new QHBoxLayout(this);
@@ -26,14 +27,20 @@ StatusLine::StatusLine(QWidget* parent)
             Show(QStringLiteral("O navegador não pôde ser aberto"));
         }
     });
+    cancelButton_->setObjectName(QStringLiteral("CancelarTrabalho"));
+    cancelButton_->setText(QStringLiteral("Cancelar"));
+    cancelButton_->hide();
+    connect(cancelButton_, &QPushButton::clicked, this, &StatusLine::cancelRequested);
     row->addWidget(label_, 1);
     row->addWidget(openButton_);
+    row->addWidget(cancelButton_);
 }
 
 void StatusLine::Show(const QString& text) {
     text_ = text;
     target_.clear();
     openButton_->hide();
+    cancelButton_->hide();
     Elide();
 }
 
@@ -41,6 +48,12 @@ void StatusLine::ShowWithOpen(const QString& text, const QString& file) {
     Show(text);
     target_ = QUrl::fromLocalFile(file);
     openButton_->show();
+    Elide();
+}
+
+void StatusLine::ShowWorking(const QString& text) {
+    Show(text);
+    cancelButton_->show();
     Elide();
 }
 
@@ -60,8 +73,10 @@ void StatusLine::resizeEvent(QResizeEvent* event) {
 void StatusLine::Elide() {
     // The room is the line's own width less the button's, known before the layout has run.
     int room = width();
-    if (!openButton_->isHidden()) {
-        room -= openButton_->sizeHint().width() + layout()->spacing();
+    for (const QPushButton* button : {openButton_, cancelButton_}) {
+        if (!button->isHidden()) {
+            room -= button->sizeHint().width() + layout()->spacing();
+        }
     }
     room = std::max(room, 1);
     label_->setText(label_->fontMetrics().elidedText(text_, Qt::ElideMiddle, room));

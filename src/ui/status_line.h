@@ -13,7 +13,7 @@ namespace pagimar {
 // The window's one status line: what the last action did. A text too long for the bar is
 // shortened in the middle, so that a path keeps its beginning and its file name; the whole
 // text is the tooltip. After an export it offers a button that opens the result in the
-// desktop's browser.
+// desktop's browser; while work runs that can be given up, a "Cancelar" button.
 class StatusLine : public QWidget {
     Q_OBJECT
 
@@ -26,6 +26,9 @@ public:
     void Show(const QString& text);
     // `text`, with the button "Abrir no navegador" that opens `file`.
     void ShowWithOpen(const QString& text, const QString& file);
+    // `text`, about work going on, with the button "Cancelar" (cancelRequested) until the
+    // next text.
+    void ShowWorking(const QString& text);
     void Clear();
 
     // The whole text, as given.
@@ -33,6 +36,9 @@ public:
     // The text as the bar shows it now.
     QString ShownText() const;
     void SetUrlOpener(UrlOpener opener) { open_ = std::move(opener); }
+
+signals:
+    void cancelRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -42,6 +48,7 @@ private:
 
     QLabel* label_;
     QPushButton* openButton_;
+    QPushButton* cancelButton_;
     QString text_;
     QUrl target_;
     UrlOpener open_;

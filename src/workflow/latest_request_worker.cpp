@@ -38,6 +38,13 @@ bool LatestRequestWorker::Stop() {
     return undone;
 }
 
+void LatestRequestWorker::AskStop() {
+    waiting_.reset();
+    if (running_) {
+        thread_.request_stop();
+    }
+}
+
 void LatestRequestWorker::Shutdown() {
     shutDown_ = true;
     (void)Stop();
@@ -79,7 +86,8 @@ void LatestRequestWorker::Ended(std::uint64_t generation, Delivery delivery) {
         thread_.join();
     }
     running_ = false;
-    if (delivery) {
+    // A job asked to stop after it had posted its end: what it made is void all the same.
+    if (delivery && !thread_.get_stop_token().stop_requested()) {
         delivery();
     }
     // The delivery may have asked for work itself; that request is the newest.

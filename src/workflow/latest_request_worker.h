@@ -46,6 +46,10 @@ public:
     // when this returns, and its end is never handed to the owner. Returns whether work was
     // left undone (a job stopped before its end, or a request waiting); that work is forgotten.
     bool Stop();
+    // Asks the job going, if any, to stop and returns at once, without waiting for its thread:
+    // its end is never handed to the owner, and a request made after starts once that end
+    // comes. For a job that may take long to reach a place where it looks at its stop token.
+    void AskStop();
     // Stop, and no request starts anything after.
     void Shutdown();
 

@@ -38,24 +38,6 @@ private:
     Shell& shell_;
 };
 
-// Marks the program busy for one action; refuses a second one while the first runs.
-class ActionGuard {
-public:
-    explicit ActionGuard(bool& busy) : busy_(busy), entered_(!busy) { busy_ = true; }
-    ~ActionGuard() {
-        if (entered_) {
-            busy_ = false;
-        }
-    }
-    ActionGuard(const ActionGuard&) = delete;
-    ActionGuard& operator=(const ActionGuard&) = delete;
-    bool Entered() const { return entered_; }
-
-private:
-    bool& busy_;
-    bool entered_;
-};
-
 // The folder of a file given by any path, made absolute against the current directory.
 std::filesystem::path AbsoluteFolderOf(const std::filesystem::path& file) {
     std::error_code ec;
@@ -104,10 +86,19 @@ std::optional<std::filesystem::path> Program::ManualPath() const {
 }
 
 bool Program::RunAction(const std::function<void()>& action) {
-    ActionGuard guard(busy_);
-    if (!guard.Entered()) {
+    if (!BeginAction()) {
         return false;
     }
+    const bool done = RunStep(action);
+    EndAction();
+    return done;
+}
+
+bool Program::BeginAction() {
+    if (busy_) {
+        return false;
+    }
+    busy_ = true;
     if (beforeAction_) {
         beforeAction_();
     }
@@ -117,18 +108,28 @@ bool Program::RunAction(const std::function<void()>& action) {
     // What the last action said is old news once another starts.
     shell_.ClearStatus();
     shell_.SetInputEnabled(false);
-    bool done = false;
+    return true;
+}
+
+bool Program::RunStep(const std::function<void()>& step) {
     try {
-        action();
-        done = true;
+        step();
+        return true;
     } catch (...) {
         shell_.ShowError(MessageForException(std::current_exception()));
+        return false;
+    }
+}
+
+void Program::EndAction() {
+    if (!busy_) {
+        return;
     }
     shell_.SetInputEnabled(true);
     if (afterAction_) {
         afterAction_();
     }
-    return done;
+    busy_ = false;
 }
 
 // ---- picture choice ----
@@ -186,82 +187,97 @@ void Program::RefuseOutputNames(const std::filesystem::path& picture,
     }
 }
 
+PictureRequest Program::RequestPicture(const std::filesystem::path& file) {
+    PictureRequest request;
+    request.file = file;
+    request.folder = AbsoluteFolderOf(file);
+    request.images = request.folder / "images";
+    RefuseOutputNames(file, request.folder);
+    ClaimFolder(request.folder);
+    // The first preview's stamps are fixed now: the pictures are composed while it decodes.
+    request.settings = shell_.ReadSettings();
+    request.stamps = TitleStamps(request.settings, design_.style);
+    request.backdrop = PictureBackdrop(design_.style);
+    return request;
+}
+
+std::optional<PictureRequest> Program::AskForPicture() {
+    shell_.SetPreviewEnabled(true);
+    std::optional<std::filesystem::path> file = shell_.ChoosePicture();
+    if (!file) {
+        return std::nullopt;
+    }
+    return RequestPicture(*file);
+}
+
+int Program::AskPictureWidth(const ChosenPicture& chosen) {
+    const Bitmap& picture = chosen.loaded.loaded.picture;
+    if (chosen.error || !NeedsReduction(picture.Width())) {
+        return 0;
+    }
+    return shell_.ChoosePictureWidth(picture.Width(), picture.Height());
+}
+
 void Program::LoadAndPreview(const std::filesystem::path& file, bool offerReduction) {
     BusyCursor busy(shell_);
-    const std::filesystem::path folder = AbsoluteFolderOf(file);
-    const std::filesystem::path images = folder / "images";
-    RefuseOutputNames(file, folder);
-    ClaimFolder(folder);
     // Decode into a new picture first: a file that cannot be decoded leaves the earlier
     // picture, the folders and the files as they were. The first preview's pictures are
     // stamped and encoded on a second thread while the picture decodes; they are written
     // only once the decode has succeeded.
-    const TLayoutSettings settings = shell_.ReadSettings();
-    const std::vector<TextStamp> stamps = TitleStamps(settings, design_.style);
-    const TColor backdrop = PictureBackdrop(design_.style);
-    LoadedAndComposed loaded;
-    try {
-        loaded = LoadAndComposePictures(file, stamps, settings.comfundo, backdrop);
-    } catch (const InvalidPicture& e) {
-        throw InvalidPicture(e, file);
+    std::optional<ChosenPicture> chosen = DecodeChosenPicture(RequestPicture(file));
+    if (!chosen) {
+        return;
+    }
+    if (chosen->error) {
+        std::rethrow_exception(chosen->error);
     }
     shell_.ProcessEvents();
-
     // A picture too wide for the web: offered smaller when the person chooses it; a design
     // brings back the width chosen then. The pictures are then composed from the reduced one.
-    const int fullWidth = loaded.loaded.picture.Width();
-    int width = 0;
-    if (offerReduction) {
-        if (NeedsReduction(fullWidth)) {
-            width = shell_.ChoosePictureWidth(fullWidth, loaded.loaded.picture.Height());
-        }
-    } else {
-        width = pictureWidth_;
-    }
-    const bool reduced = width > 0 && width < fullWidth;
-    Bitmap twice;
-    if (reduced) {
-        // Screens with twice the pixels get them where the file has them.
-        if (fullWidth >= 2 * width) {
-            twice = ReducePicture(loaded.loaded.picture, 2 * width);
-        }
-        loaded.loaded.picture = ReducePicture(loaded.loaded.picture, width);
-    }
+    const int width = offerReduction ? AskPictureWidth(*chosen) : pictureWidth_;
+    (void)ReduceChosenPicture(*chosen, width);
+    ApplyPictureChoice(std::move(*chosen));
+}
 
+void Program::ApplyPictureChoice(ChosenPicture chosen) {
+    if (chosen.error) {
+        std::rethrow_exception(chosen.error);
+    }
+    const PictureRequest& request = chosen.request;
+    const TLayoutSettings& settings = request.settings;
+    LoadedPicture& loaded = chosen.loaded.loaded;
     // The first preview: Preview() with the pictures made above. The choice is taken only
     // once its files are written: a folder that refuses them leaves the design on the picture
     // it had.
-    EnsureFolder(images);
+    EnsureFolder(request.images);
     auto processEvents = [this] { shell_.ProcessEvents(); };
     WrittenPictures pictures =
-        reduced ? WriteComposedPictures(loaded.loaded.picture, stamps, settings.comfundo, images,
-                                        processEvents)
-                : WriteEncodedPictures(std::move(loaded.pictures), images, processEvents);
+        WriteEncodedPictures(std::move(chosen.loaded.pictures), request.images, processEvents);
     written_.insert(written_.end(), pictures.files.begin(), pictures.files.end());
     const std::string border = TipoBorda(settings.BordaTipo, design_.style.BorderStyle);
     TStyleState withBorder = design_.style;
     withBorder.BorderStyle = border;
-    CriarPagina(PageMode::kPreview, PageInputs{settings, withBorder}, folder.string(),
+    CriarPagina(PageMode::kPreview, PageInputs{settings, withBorder}, request.folder.string(),
                 processEvents);
-    written_.push_back(PreviewPagePath(folder.string()));
+    written_.push_back(PreviewPagePath(request.folder.string()));
 
-    workingPicture_ = std::move(loaded.loaded.picture);
-    twicePicture_ = std::move(twice);
-    pictureTransparent_ = loaded.loaded.transparent;
-    pictureBackdrop_ = backdrop;
+    workingPicture_ = std::move(loaded.picture);
+    twicePicture_ = std::move(chosen.twice);
+    pictureTransparent_ = loaded.transparent;
+    pictureBackdrop_ = request.backdrop;
     ++pictureVersion_;
     composed_ = std::move(pictures.composed);
-    design_.picture = file;
-    design_.pictureWidth = reduced ? width : 0;
-    outputFolder_ = folder;
-    imagesFolder_ = images;
+    design_.picture = request.file;
+    design_.pictureWidth = chosen.reducedTo;
+    outputFolder_ = request.folder;
+    imagesFolder_ = request.images;
     design_.style.BorderStyle = border;
     // Told once per picture file, not again when an undo or a redo brings it back.
-    if (loaded.loaded.incomplete && warnedIncomplete_.insert(ForView(file)).second) {
-        shell_.ShowWarning(IncompletePictureMessage(file));
+    if (loaded.incomplete && warnedIncomplete_.insert(ForView(request.file)).second) {
+        shell_.ShowWarning(IncompletePictureMessage(request.file));
     }
-    if (loaded.loaded.animated && warnedAnimated_.insert(ForView(file)).second) {
-        shell_.ShowWarning(AnimatedPictureMessage(file));
+    if (loaded.animated && warnedAnimated_.insert(ForView(request.file)).second) {
+        shell_.ShowWarning(AnimatedPictureMessage(request.file));
     }
     shell_.ShowPage(ForView(PreviewPagePath(outputFolder_.string())));
 }

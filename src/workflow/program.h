@@ -6,6 +6,7 @@
 #include "picture/compose/composed_picture.h"
 #include "settings/style_state.h"
 #include "workflow/output_kinds.h"
+#include "workflow/picture_choice.h"
 #include "workflow/shell.h"
 
 #include <cstdint>
@@ -89,6 +90,8 @@ public:
 
     // ---- actions: each catches its own errors, shows them and returns whether it did
     // its work ----
+    // The picture choice in one call; the window runs the same steps with the slow ones off
+    // its thread (picture_choice.h).
     bool ExtrairImagem();
     bool PreviewBtnClick();
     bool SalvarBtnClick();
@@ -138,6 +141,29 @@ public:
     // shown through the shell's error box. Returns false when refused or when it failed.
     bool RunAction(const std::function<void()>& action);
 
+    // ---- an action that lasts past one call (the window's picture choice, whose slow step
+    // runs off the window's thread): RunAction cut in three ----
+    // What RunAction does before the action; false, doing nothing, while another runs.
+    bool BeginAction();
+    // Runs one step of the action begun; an error that escapes it is shown as RunAction shows
+    // it. Returns whether it succeeded.
+    bool RunStep(const std::function<void()>& step);
+    // What RunAction does after the action; the program is free again.
+    void EndAction();
+
+    // ---- the picture choice in steps (picture_choice.h) ----
+    // The open dialog and the checks made before anything is read: the request for the slow
+    // steps, or nothing when the person cancelled. Throws when the picture may not be used
+    // there (it is one of the program's own outputs, another window writes into its folder).
+    std::optional<PictureRequest> AskForPicture();
+    // The width a decoded picture too wide for the web is to be reduced to, asked of the
+    // person; 0 keeps it as it is.
+    int AskPictureWidth(const ChosenPicture& chosen);
+    // Writes the first preview of a decoded picture and takes it as the design's picture.
+    // Throws the error the steps met, or one met writing; the design then keeps the picture
+    // it had.
+    void ApplyPictureChoice(ChosenPicture chosen);
+
 private:
     // `element` names what the colour is for, in the dialog's title.
     std::optional<TColor> RunColorDialog(const char* element);
@@ -145,6 +171,7 @@ private:
     // `offerReduction`: a picture chosen now, offered smaller when too wide; otherwise the width
     // of SetPictureWidth (or of the design put in place) is taken.
     void LoadAndPreview(const std::filesystem::path& file, bool offerReduction);
+    PictureRequest RequestPicture(const std::filesystem::path& file);
     void RefuseOutputNames(const std::filesystem::path& picture,
                            const std::filesystem::path& folder) const;
     static void EnsureFolder(const std::filesystem::path& folder);

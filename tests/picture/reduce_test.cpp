@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -273,6 +274,18 @@ TEST(ReducePicture, NarrowPicturesComeBackAsTheyAre) {
     EXPECT_TRUE(ReducePicture(Bitmap(), 1000).Empty());
     EXPECT_TRUE(ReducePicture(photo, 0).Empty());
     EXPECT_TRUE(ReducePicture(photo, -5).Empty());
+}
+
+// A reduction whose stop is asked gives up, with nothing half made; the same reduction without
+// a stop is whole.
+TEST(ReducePicture, AStoppedReductionGivesNothing) {
+    const Bitmap photo = MakePhoto(2400, 300);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_TRUE(ReducePicture(photo, 1000, stop.get_token()).Empty());
+    const Bitmap whole = ReducePicture(photo, 1000, std::stop_source().get_token());
+    EXPECT_EQ(whole.Width(), 1000);
+    EXPECT_EQ(whole.Height(), 125);
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 // The open-picture dialog's file type filters against the picture format table: every row is
-// offered, under its name, with exactly its extensions.
+// offered, under its name, with exactly its extensions. The folder a first dialog starts in, and
+// the size its preview states.
 #include "picture/codec/picture_formats.h"
+#include "picture/codec/picture_loader.h"
 #include "ui/open_picture_dialog.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -25,6 +31,50 @@ bool Matches(const QString& filter, const QString& file) {
     return QDir::match(PatternsOf(filter), file);
 }
 
+// A JPEG of `size` as stored, with an Exif block that records `orientation` (a camera's).
+bool WriteJpegWithOrientation(const QString& file, QSize size, int orientation) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(qRgb(90, 140, 200));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "JPEG")) {
+        return false;
+    }
+    // APP1: "Exif\0\0", a big-endian TIFF header, one directory with the orientation tag.
+    QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 24);
+    exif.append(char(0)).append(char(orientation)).append(QByteArray(2, '\0'));
+    exif.append(QByteArray(4, '\0')); // no next directory
+    QByteArray app1("\xff\xe1", 2);
+    const int length = static_cast<int>(exif.size()) + 2;
+    app1.append(char(length >> 8)).append(char(length & 0xff)).append(exif);
+    jpeg.insert(2, app1); // right after the start-of-image marker
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(jpeg) == jpeg.size();
+}
+
+// Puts an environment variable back as it was when the test leaves.
+class EnvironmentChange {
+public:
+    EnvironmentChange(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~EnvironmentChange() {
+        if (had_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+    EnvironmentChange(const EnvironmentChange&) = delete;
+    EnvironmentChange& operator=(const EnvironmentChange&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
 } // namespace
 
 class OpenPictureDialogTest : public QObject {
@@ -34,6 +84,9 @@ private slots:
     void dialogOffersTheTableFilters();
     void everyRowHasItsOwnFilterWithExactlyItsExtensions();
     void firstFilterTakesEveryFormatAndTheLastEveryFile();
+    void aFirstDialogStartsAmongThePersonsPictures();
+    void thePreviewStatesTheSizeTurnedUpright_data();
+    void thePreviewStatesTheSizeTurnedUpright();
 };
 
 void OpenPictureDialogTest::dialogOffersTheTableFilters() {
@@ -94,6 +147,56 @@ void OpenPictureDialogTest::firstFilterTakesEveryFormatAndTheLastEveryFile() {
     }
     QCOMPARE(filters.last(), QStringLiteral("Todos os arquivos (*)"));
     QVERIFY(Matches(filters.last(), QStringLiteral("notes.txt")));
+}
+
+void OpenPictureDialogTest::aFirstDialogStartsAmongThePersonsPictures() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const EnvironmentChange homeChange("HOME", QFile::encodeName(home.path()));
+    // No user-dirs.dirs there: the pictures folder is ~/Pictures.
+    const EnvironmentChange configChange("XDG_CONFIG_HOME",
+                                         QFile::encodeName(home.filePath(".config")));
+    {
+        // Without a pictures folder, the home folder.
+        pagimar::OpenPictureDialog dialog;
+        QCOMPARE(dialog.directory().absolutePath(), QDir(home.path()).absolutePath());
+    }
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Pictures")));
+    pagimar::OpenPictureDialog dialog;
+    QCOMPARE(dialog.directory().absolutePath(), QDir(home.filePath("Pictures")).absolutePath());
+    // A dialog that starts on the last picture starts in its folder.
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("fotos")));
+    const QString last = home.filePath(QStringLiteral("fotos/ultima.jpg"));
+    QVERIFY(WriteJpegWithOrientation(last, {40, 30}, 1));
+    dialog.Preselect(last);
+    QCOMPARE(dialog.directory().absolutePath(), QDir(home.filePath("fotos")).absolutePath());
+}
+
+void OpenPictureDialogTest::thePreviewStatesTheSizeTurnedUpright_data() {
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("upright");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("as stored") << 1 << QSize(400, 300) << QStringLiteral("400 x 300 px");
+    QTest::newRow("turned half way") << 3 << QSize(400, 300) << QStringLiteral("400 x 300 px");
+    QTest::newRow("a quarter clockwise") << 6 << QSize(300, 400) << QStringLiteral("300 x 400 px");
+    QTest::newRow("a quarter back") << 8 << QSize(300, 400) << QStringLiteral("300 x 400 px");
+}
+
+void OpenPictureDialogTest::thePreviewStatesTheSizeTurnedUpright() {
+    QFETCH(int, orientation);
+    QFETCH(QSize, upright);
+    QFETCH(QString, caption);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("foto.jpg"));
+    QVERIFY(WriteJpegWithOrientation(file, {400, 300}, orientation));
+    // The program itself turns it so: the size stated is the one it will use.
+    const pagimar::Bitmap used = pagimar::LoadPicture(file.toStdString());
+    QCOMPARE(QSize(used.Width(), used.Height()), upright);
+    pagimar::OpenPictureDialog dialog;
+    dialog.Preselect(file);
+    QCOMPARE(dialog.PreviewPictureSize(), upright);
+    QCOMPARE(dialog.PreviewCaption(), caption);
 }
 
 QTEST_MAIN(OpenPictureDialogTest)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -244,6 +245,47 @@ TEST_F(LatestRequestWorkerTest, AnEndHandledAfterTheWorkerWentDeliversNothing) {
     worker.reset();
     ASSERT_TRUE(posted.RunOne());
     EXPECT_TRUE(delivered.empty());
+}
+
+// ---- a stop asked without waiting ----
+
+// A job that looks at its stop token only now and then: AskStop returns while it still runs;
+// its end is void when it comes, and a request made meanwhile starts only then.
+TEST_F(LatestRequestWorkerTest, AskStopReturnsAtOnceAndTheNextRequestWaitsForTheEnd) {
+    auto worker = MakeWorker();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    worker->Request([this, released]() -> Job {
+        made.push_back("slow");
+        return [this, released](std::stop_token) -> Delivery {
+            released.wait(); // deaf to its stop token here
+            return [this] { delivered.push_back("slow"); };
+        };
+    });
+    worker->AskStop();
+    EXPECT_TRUE(worker->Running()) << "AskStop does not wait for the job";
+    worker->Request(Named("next"));
+    EXPECT_TRUE(worker->Waiting());
+    EXPECT_EQ(worker->JobsStarted(), 1);
+
+    release.set_value();
+    ASSERT_TRUE(posted.RunOne()); // the stopped job's end: void, and "next" starts
+    EXPECT_TRUE(delivered.empty());
+    EXPECT_EQ(worker->JobsStarted(), 2);
+    ASSERT_TRUE(posted.RunOne());
+    EXPECT_EQ(delivered, (std::vector<std::string>{"next"}));
+    EXPECT_EQ(made, (std::vector<std::string>{"slow", "next"}));
+}
+
+// The job had made its result and posted its end before AskStop: that end delivers nothing.
+TEST_F(LatestRequestWorkerTest, AskStopAfterTheEndWasPostedDeliversNothing) {
+    auto worker = MakeWorker();
+    worker->Request(Named("done"));
+    ASSERT_TRUE(posted.AwaitPosted());
+    worker->AskStop();
+    ASSERT_TRUE(posted.RunOne());
+    EXPECT_TRUE(delivered.empty());
+    EXPECT_FALSE(worker->Running());
 }
 
 TEST_F(LatestRequestWorkerTest, AfterShutdownNoRequestStartsAJob) {

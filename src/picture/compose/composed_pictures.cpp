@@ -294,6 +294,27 @@ ComposePictures(const Bitmap& working, std::span<const TextStamp> stamps, bool w
                                                    working.Height());
 }
 
+EncodedPictures EncodeComposedPictures(const Bitmap& working, std::span<const TextStamp> stamps,
+                                       bool writeStrip) {
+    EncodedPictures pictures;
+    pictures.writeStrip = writeStrip;
+    pictures.width = working.Width();
+    pictures.height = working.Height();
+    if (writeStrip) {
+        try {
+            pictures.strip = EncodeJpegBytes(BottomStrip(working), kStripQuality);
+        } catch (...) {
+            pictures.stripError = std::current_exception();
+        }
+    }
+    try {
+        pictures.picture = StampedPicture(Bitmap(working), stamps);
+    } catch (...) {
+        pictures.pictureError = std::current_exception();
+    }
+    return pictures;
+}
+
 LoadedAndComposed LoadAndComposePictures(const std::filesystem::path& file,
                                          std::span<const TextStamp> stamps, bool writeStrip,
                                          TColor backdrop) {

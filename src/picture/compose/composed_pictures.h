@@ -46,6 +46,12 @@ struct EncodedPictures {
     std::exception_ptr pictureError;
 };
 
+// The pictures WriteComposedPictures would write for `working`, made in memory for
+// WriteEncodedPictures: a failure of the stamping or the encoding is kept in the result, to be
+// thrown where WriteComposedPictures would throw it.
+[[nodiscard]] EncodedPictures
+EncodeComposedPictures(const Bitmap& working, std::span<const TextStamp> stamps, bool writeStrip);
+
 // A picture choice: the decoded picture, and its first export made while it decoded.
 struct LoadedAndComposed {
     LoadedPicture loaded;
