@@ -44,6 +44,8 @@ public:
             return false;
         }
         after_ = next->after_;
+        // Typing taken back to what it was (by Backspace or the field's own undo) is no step.
+        setObsolete(after_ == before_);
         return true;
     }
 

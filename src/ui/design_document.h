@@ -49,6 +49,9 @@ public:
     void Changed(const QString& field = QString());
     // The person left the field: its typing was one step.
     void FinishEditing();
+    // Whether the person is typing in `field`: its changes since it took the focus are the
+    // step still open.
+    bool TypingIn(const QString& field) const { return !field.isEmpty() && field == openField_; }
 
     // ---- files ----
     void New(const Design& defaults);

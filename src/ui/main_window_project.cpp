@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 #include "ui/picture_chooser.h"
 #include "ui/status_line.h"
+#include "ui/undo_shortcuts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,6 +116,9 @@ void TZuzodored::BuildEditMenu() {
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     editar->addAction(undo);
     editar->addAction(redo);
+    new UndoShortcuts(this, undo, redo, [this](const QWidget* field) {
+        return document_->TypingIn(field->objectName());
+    });
 }
 
 void TZuzodored::UpdateProjectState() {
