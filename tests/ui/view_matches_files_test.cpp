@@ -3,6 +3,7 @@
 // phone's. Once a change has settled, the window's view is grabbed; the same written files
 // are then loaded into a fresh view with nothing cached and grabbed again. The two must match.
 #include "design/design.h"
+#include "fresh_view.h"
 #include "ui/browser_view.h"
 #include "ui/design_document.h"
 #include "ui/live_preview.h"
@@ -75,45 +76,6 @@ Design Elsewhere() {
     return d;
 }
 
-// The share of pixels (0 to 1) where the two pictures differ by more than a little in any
-// channel; 1 when their sizes differ.
-double DifferingShare(const QImage& a, const QImage& b) {
-    if (a.size() != b.size() || a.isNull()) {
-        return 1;
-    }
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    qint64 differing = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            if (std::abs(qRed(p[col]) - qRed(q[col])) > 24 ||
-                std::abs(qGreen(p[col]) - qGreen(q[col])) > 24 ||
-                std::abs(qBlue(p[col]) - qBlue(q[col])) > 24) {
-                ++differing;
-            }
-        }
-    }
-    return double(differing) / (double(x.width()) * x.height());
-}
-
-// Waits until every picture of the page shown in `view` is loaded and decoded.
-bool PicturesDecoded(QWebEngineView& view) {
-    pagimar::test::RunScript(
-        view, QStringLiteral("window.pagimarTestDecoded = false;"
-                             "Promise.all(Array.prototype.map.call(document.images,"
-                             " function (i) { return i.decode().catch(function () {}); }))"
-                             ".then(function () { window.pagimarTestDecoded = true; }); 0"));
-    return QTest::qWaitFor(
-        [&] {
-            return pagimar::test::RunScript(view, QStringLiteral("window.pagimarTestDecoded"),
-                                            pagimar::test::kPollAnswerMs)
-                .toBool();
-        },
-        20000);
-}
-
 } // namespace
 
 class ViewMatchesFilesTest : public QObject {
@@ -174,7 +136,7 @@ bool ViewMatchesFilesTest::Settle() {
     // changed under the frames' count is counted again.
     while (clock.elapsed() < 60000) {
         if (QTest::qWaitFor(quiet, 60000) && pagimar::test::WaitForPageFrames(*view, 3) &&
-            quiet() && PicturesDecoded(*view) && quiet()) {
+            quiet() && pagimar::test::PicturesDecoded(*view) && quiet()) {
             return true;
         }
     }
@@ -192,30 +154,13 @@ bool ViewMatchesFilesTest::MatchesFreshView(const QString& step) {
         return false;
     }
     const QImage shown = view->grab().toImage();
-    QUrl file = view->url();
-    file.setQuery(QString());
-
-    pagimar::BrowserView fresh;
-    fresh.setAttribute(Qt::WA_DontShowOnScreen, false);
-    fresh.resize(view->size());
-    fresh.move(window_->geometry().topRight() + QPoint(20, 0));
-    fresh.show();
-    QSignalSpy loaded(&fresh, &QWebEngineView::loadFinished);
-    fresh.load(file);
-    if (!QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 30000) ||
-        !loaded.first().first().toBool() || !PicturesDecoded(fresh) ||
-        !pagimar::test::WaitForPageFrames(fresh, 3)) {
-        failures_ << step + ": the fresh view did not load " + file.toString();
+    const QImage again = pagimar::test::FreshViewOf(*view, window_->geometry().topRight());
+    if (again.isNull()) {
+        failures_ << step + ": the fresh view did not load " + view->url().toString();
         return false;
     }
-    // The same scroll position as the window's view.
-    const QPointF scroll = view->ScrollPosition();
-    pagimar::test::RunScript(
-        fresh, QStringLiteral("window.scrollTo(%1, %2); 0").arg(scroll.x()).arg(scroll.y()));
-    pagimar::test::WaitForPageFrames(fresh, 3);
-    const QImage again = fresh.grab().toImage();
-    const double share = DifferingShare(shown, again);
-    if (share > 0.002) {
+    const double share = pagimar::test::DifferingShare(shown, again);
+    if (share > pagimar::test::kMostDifferingShare) {
         const QString base =
             QDir::temp().filePath(QStringLiteral("view-matches-%1")
                                       .arg(QString(step).replace(QRegularExpression("\\W"), "_")));
