@@ -7,6 +7,7 @@
 #include "ui/browser_view.h"
 #include "ui/design_document.h"
 #include "ui/design_form.h"
+#include "ui/export_folder.h"
 #include "ui/folder_lock.h"
 #include "ui/picture_chooser.h"
 #include "ui/publishing_dialog.h"
@@ -257,8 +258,10 @@ void TZuzodored::ExportClick(ExportKind kind) {
         return;
     }
     const OutputKind& output = OutputKindOf(kind);
-    const QString start = QString::fromStdString(program_->OutputFolder().string());
+    const QString start =
+        ExportDialogFolder(QString::fromStdString(program_->OutputFolder().string()));
     const QString title = QString::fromUtf8(output.dialogTitle);
+    // No ReadOnly: the folder dialog keeps its button that makes a new folder.
     const QString target =
         output.writesFolder
             ? QFileDialog::getExistingDirectory(
@@ -269,7 +272,9 @@ void TZuzodored::ExportClick(ExportKind kind) {
     if (target.isEmpty()) {
         return;
     }
-    (void)program_->ExportDesign(kind, std::filesystem::path(target.toStdString()));
+    if (program_->ExportDesign(kind, std::filesystem::path(target.toStdString()))) {
+        RememberExportFolder(target);
+    }
 }
 
 void TZuzodored::WireButtons() {

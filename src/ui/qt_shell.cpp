@@ -378,7 +378,13 @@ void QtShell::ShowStatus(const std::string& text) {
 }
 
 void QtShell::ShowExported(const std::string& text, const std::filesystem::path& shown) {
-    status_->ShowWithOpen(QString::fromStdString(text), QString::fromStdString(shown.string()));
+    const QString file = QString::fromStdString(shown.string());
+    // A theme's zip is for uploading, not for the browser: its folder is what helps.
+    if (shown.extension() == ".zip") {
+        status_->ShowWithFolder(QString::fromStdString(text), file);
+    } else {
+        status_->ShowWithOpen(QString::fromStdString(text), file);
+    }
 }
 
 void QtShell::ClearStatus() {

@@ -13,7 +13,8 @@ namespace pagimar {
 // The window's one status line: what the last action did. A text too long for the bar is
 // shortened in the middle, so that a path keeps its beginning and its file name; the whole
 // text is the tooltip. After an export it offers a button that opens the result in the
-// desktop's browser; while work runs that can be given up, a "Cancelar" button.
+// desktop's browser, or one that shows it in its folder (a zip, or a page the desktop could
+// not open); while work runs that can be given up, a "Cancelar" button.
 class StatusLine : public QWidget {
     Q_OBJECT
 
@@ -24,11 +25,14 @@ public:
     explicit StatusLine(QWidget* parent = nullptr);
 
     void Show(const QString& text);
-    // `text`, with the button "Abrir no navegador" that opens `file`.
+    // `text`, with the button "Abrir no navegador" that opens `file`; when the desktop cannot,
+    // the line says so and offers "Mostrar na pasta" instead.
     void ShowWithOpen(const QString& text, const QString& file);
     // `text`, about work going on, with the button "Cancelar" (cancelRequested) until the
     // next text.
     void ShowWorking(const QString& text);
+    // `text`, with the button "Mostrar na pasta" that opens the folder holding `file`.
+    void ShowWithFolder(const QString& text, const QString& file);
     void Clear();
 
     // The whole text, as given.
@@ -45,12 +49,15 @@ protected:
 
 private:
     void Elide();
+    void OpenInBrowser();
+    void OpenFolder();
 
     QLabel* label_;
     QPushButton* openButton_;
+    QPushButton* folderButton_;
     QPushButton* cancelButton_;
     QString text_;
-    QUrl target_;
+    QString file_; // what the buttons open; empty without them
     UrlOpener open_;
 };
 

@@ -49,6 +49,12 @@ seconds() { # since START (from date +%s%N), with a tenth
 }
 
 start=$(date +%s%N)
+# Every run on this machine (of any build folder) shares the Ghost install, and Ghost reads the
+# configuration a run writes into it: runs take turns, from the install on.
+lock_folder=${XDG_CACHE_HOME:-$HOME/.cache}/pagimar
+mkdir -p "$lock_folder"
+exec 9>"$lock_folder/ghost-test.lock"
+flock 9
 ghost=$("$here/install_ghost.sh" | tail -n 1)
 [ -f "$ghost/index.js" ] || {
   echo "FAIL: Ghost could not be installed" >&2

@@ -84,9 +84,10 @@ designed() {
 measure_page() {
   local page=$1 width=$2 folder
   folder=$(dirname "$page")
-  cp "$here/probe.js" "$folder/pagimar-probe.js"
-  sed 's|</body>|<script src="pagimar-probe.js"></script></body>|' "$page" \
-    >"$folder/pagimar-medida.html"
+  # Every file carries the width: the two widths are measured at once, in the same folder.
+  cp "$here/probe.js" "$folder/pagimar-probe-$width.js"
+  sed "s|</body>|<script src=\"pagimar-probe-$width.js\"></script></body>|" "$page" \
+    >"$folder/pagimar-medida-$width.html"
   # The frame's page listens before the frame loads, so no measure is sent to nobody.
   cat >"$folder/pagimar-quadro-$width.html" <<FRAME
 <!DOCTYPE html>
@@ -94,7 +95,7 @@ measure_page() {
 <script>addEventListener('message', function (e) {
   document.documentElement.setAttribute('data-medidas', e.data);
 });</script>
-<iframe src="pagimar-medida.html" width="$width" height="900" style="border:0"></iframe>
+<iframe src="pagimar-medida-$width.html" width="$width" height="900" style="border:0"></iframe>
 </body></html>
 FRAME
   local flags=(--headless --disable-gpu --no-first-run --disable-background-networking

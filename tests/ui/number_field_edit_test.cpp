@@ -46,6 +46,7 @@ private slots:
     void arrowButtonsStepAndClamp();
     void characterLimit_data();
     void characterLimit();
+    void tooLongANumberIsCutThenClamped();
 
 private:
     // Puts the field in a shown, active window with a second widget to move the focus to.
@@ -288,6 +289,28 @@ void NumberFieldEditTest::characterLimit() {
     NumberFieldEdit* edit = MakeField(limits, limits.min);
     TypeInto(edit, typed);
     QCOMPARE(edit->text(), shown);
+}
+
+// What the manual promises of a 5000 typed into any field of the window: the digits past the
+// field's character limit are not taken, and leaving the field puts what is left within the
+// limits.
+void NumberFieldEditTest::tooLongANumberIsCutThenClamped() {
+    const QString typed = QStringLiteral("5000");
+    for (const pagimar::NumberFieldSpec& spec : pagimar::NumberFields()) {
+        // A window of its own for each field, shown with the field in it.
+        cleanup();
+        init();
+        const NumberFieldLimits& limits = spec.limits;
+        NumberFieldEdit* edit = MakeField(limits, limits.min);
+        TypeInto(edit, typed);
+        const QString kept = typed.left(limits.maxChars);
+        QVERIFY2(limits.maxChars < typed.size(), spec.name);
+        QCOMPARE(edit->text(), kept);
+        QVERIFY2(edit->hasFocus(), spec.name);
+        other_->setFocus(Qt::TabFocusReason);
+        QVERIFY2(!edit->hasFocus(), spec.name);
+        QCOMPARE(edit->text(), Number(std::clamp(kept.toInt(), limits.min, limits.max)));
+    }
 }
 
 QTEST_MAIN(NumberFieldEditTest)

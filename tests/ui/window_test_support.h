@@ -5,6 +5,7 @@
 // only as fast as the page takes it.
 
 #include "settings/layout_settings.h"
+#include "ui/export_folder.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -30,10 +31,12 @@ namespace pagimar::test {
 // The main window as a person meets it: shown and active (its shortcuts take the keys), with
 // `starter` standing in for the desktop's text editor; by default one that starts nothing.
 inline std::unique_ptr<TZuzodored> OpenWindow(QtShell::ProcessStarter starter = {}) {
-    // Every window test starts on the classic page at the window's width.
+    // Every window test starts on the classic page at the window's width, with export
+    // dialogs that open in the picture's folder.
     QSettings settings(QStringLiteral("Pagimar"), QCoreApplication::applicationName());
     settings.remove(QString::fromLatin1(LivePreview::ModeKey()));
     settings.remove(QString::fromLatin1(TZuzodored::WidthKey()));
+    settings.remove(QString::fromLatin1(ExportFolderKey()));
     auto window = std::make_unique<TZuzodored>();
     window->SetProcessStarter(starter ? std::move(starter)
                                       : [](const QString&, const QStringList&,

@@ -133,8 +133,6 @@ mariadb --no-defaults --socket="$socket" -uroot \
   fail "the database could not be made"
 
 # ---- the site: a copy of Debian's WordPress with its own configuration ----
-port=$(php -r '$s = stream_socket_server("tcp://127.0.0.1:0"); $n = stream_socket_get_name($s, false); echo substr($n, strrpos($n, ":") + 1);')
-url="http://127.0.0.1:$port"
 # Following the links: Debian links some of its files to other packages by relative paths.
 cp -RL "$wordpress" "$work/wp"
 rm -f "$work/wp/wp-config.php" # Debian's, which reads /etc/wordpress
@@ -143,6 +141,10 @@ mkdir -p "$work/content/themes" "$work/content/plugins" "$work/content/mu-plugin
 cp "$here/probe.mu.php" "$work/content/mu-plugins/pagimar-sonda.php"
 cp "$here/login.php" "$work/wp/pagimar-entrar.php"
 cp "$here/blocks.php" "$work/wp/pagimar-blocos.php"
+# The port is free when asked; the server takes it right after, before the slow install,
+# so that no other test running meanwhile can be given it first.
+port=$(php -r '$s = stream_socket_server("tcp://127.0.0.1:0"); $n = stream_socket_get_name($s, false); echo substr($n, strrpos($n, ":") + 1);')
+url="http://127.0.0.1:$port"
 cat >"$work/wp/wp-config.php" <<EOF
 <?php
 define( 'DB_NAME', 'wordpress' );
@@ -179,14 +181,15 @@ if ( ! defined( 'ABSPATH' ) ) {
 require_once ABSPATH . 'wp-settings.php';
 EOF
 
+PAGIMAR_WP_CONTENT="$work/content" php -S "127.0.0.1:$port" -t "$work/wp" "$here/router.php" \
+  >"$work/php-server.log" 2>&1 &
+pids+=($!)
+
 php "$here/site.php" install "$work/wp" "$url" >"$work/install.log" 2>&1 ||
   fail "WordPress could not be installed"
 single=$(php "$here/site.php" theme "$work/wp" "$url" "$work/design/tema.zip" "$slug" \
   2>"$work/theme-install.log") || fail "the theme could not be installed and activated"
 
-PAGIMAR_WP_CONTENT="$work/content" php -S "127.0.0.1:$port" -t "$work/wp" "$here/router.php" \
-  >"$work/php-server.log" 2>&1 &
-pids+=($!)
 wait_for 30 curl -sf -o /dev/null "$url/readme.html" || fail "PHP's server did not start"
 
 # ---- the pages answer ----
