@@ -98,7 +98,11 @@ void Soak::CompareWithFreshView() {
     }
     // The fresh view was a window of its own: the window takes the keys again.
     window_.activateWindow();
-    QTest::qWaitForWindowActive(&window_);
+    if (!QTest::qWaitForWindowActive(&window_)) {
+        faults_ << QStringLiteral("operation %1: the window did not become active again after a "
+                                  "fresh view")
+                       .arg(operation.load());
+    }
     doing = was;
     ++freshView_.compared;
     const QString file = view.url().toLocalFile();
