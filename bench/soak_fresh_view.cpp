@@ -121,12 +121,23 @@ void Soak::CompareWithFreshView() {
         QDir(options_.folder).filePath(QStringLiteral("view-%1").arg(operation.load()));
     shown.save(base + QStringLiteral("-window.png"));
     fresh.save(base + QStringLiteral("-fresh.png"));
-    faults_ << QStringLiteral("operation %1: the view of %2 (scrolled to %3, %4) differs from a "
-                              "fresh view in %5 % of its pixels (%6-window.png, -fresh.png)")
+    // How large the page is in the window's view: an element the view adds may make it
+    // scroll where the written page does not.
+    const QString size =
+        Script(view, QStringLiteral("(function () { var d = document.scrollingElement;"
+                                    " return d.scrollWidth + 'x' + d.scrollHeight + ' in ' +"
+                                    " d.clientWidth + 'x' + d.clientHeight; })()"))
+            .value_or(QVariant(QStringLiteral("?")))
+            .toString();
+    faults_ << QStringLiteral("operation %1: the view of %2 (%3 page, %4 width; scrolled to %5, "
+                              "%6; the page %7) differs from a fresh view in %8 % of its pixels "
+                              "(%9-window.png, -fresh.png)")
                    .arg(operation.load())
-                   .arg(file)
+                   .arg(file, Live().Mode() == PreviewMode::kModern ? "modern" : "classic",
+                        window_.PhoneWidth() ? "phone" : "computer")
                    .arg(view.ScrollPosition().x())
                    .arg(view.ScrollPosition().y())
+                   .arg(size)
                    .arg(share * 100, 0, 'f', 2)
                    .arg(base);
     notes_ << QStringLiteral("the operations before the view differed from a fresh view at "
