@@ -1,6 +1,7 @@
 // The soak's look at whether the view shows what its files hold: every kFreshViewEvery
 // operations, once the preview has settled, the window's view is grabbed and the same file
 // is loaded into a fresh view with nothing cached and grabbed again. The two must match.
+#include "design/design_file.h"
 #include "fresh_view.h"
 #include "soak_memory.h"
 #include "soak_page.h"
@@ -121,6 +122,8 @@ void Soak::CompareWithFreshView() {
         QDir(options_.folder).filePath(QStringLiteral("view-%1").arg(operation.load()));
     shown.save(base + QStringLiteral("-window.png"));
     fresh.save(base + QStringLiteral("-fresh.png"));
+    // The design the window holds, to tell which of its values the view shows.
+    WriteDesignFile(window_.CurrentDesign(), (base + QStringLiteral(".pagimar")).toStdString());
     // How large the page is in the window's view: an element the view adds may make it
     // scroll where the written page does not.
     const QString size =
@@ -131,7 +134,7 @@ void Soak::CompareWithFreshView() {
             .toString();
     faults_ << QStringLiteral("operation %1: the view of %2 (%3 page, %4 width; scrolled to %5, "
                               "%6; the page %7) differs from a fresh view in %8 % of its pixels "
-                              "(%9-window.png, -fresh.png)")
+                              "(%9-window.png, -fresh.png, .pagimar)")
                    .arg(operation.load())
                    .arg(file, Live().Mode() == PreviewMode::kModern ? "modern" : "classic",
                         window_.PhoneWidth() ? "phone" : "computer")
