@@ -8,7 +8,9 @@
 #   - the window's memory (RSS) after the run is within 10 % of its memory after the first
 #     200 operations; the memory of the web engine's processes is printed beside, not judged;
 #   - the window's last files are byte for byte what pagimar-cli writes for the final design
-#     (the classic preview, and the modern page against the site export).
+#     (the classic preview, and the modern page against the site export);
+#   - every 50 operations, once settled, the window's view matches its file in a fresh view
+#     (a mismatch saves both pictures in the work folder as view-N-window.png, -fresh.png).
 # The seed is printed first; SEED=N runs the same choices again.
 # Usage: bench/soak.sh [OPERATIONS]   (environment: SEED, BUILD_DIR, KEEP=1 keeps the work folder
 #                                       of a run that passed too, ONLY=KIND drives only that kind

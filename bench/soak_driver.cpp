@@ -2,11 +2,12 @@
 // give them: number fields typed, texts, check boxes, choice boxes, colour and font pickers,
 // blocks dragged with the mouse in the view, undo and redo, the page shown as the classic or the
 // modern one, as wide as a computer or a phone, "Pré-Visualizar", and other pictures chosen
-// through the open-picture dialog. The same seed makes the same choices. Three checks:
+// through the open-picture dialog. The same seed makes the same choices. Four checks:
 //   - nothing crashed and the program said no warning (Qt's messages, the pages' console);
 //   - the memory after the run is within 10 % of the memory after the first 200 operations;
 //   - the files the window wrote last are byte for byte those pagimar-cli writes for the final
-//     design (the classic preview; and the modern page against the site export).
+//     design (the classic preview; and the modern page against the site export);
+//   - every 50 operations, once settled, the window's view matches its file in a fresh view.
 // Run by bench/soak.sh under a virtual X server.
 //
 //   soak_driver --cli PAGIMAR_CLI [--seed N] [--operations N] [--first N] FOLDER

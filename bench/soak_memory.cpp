@@ -113,6 +113,10 @@ Memory MeasureMemory() {
     return memory;
 }
 
+int ProcessCount() {
+    return static_cast<int>(ProcessTree().size());
+}
+
 Memory LeastMemory() {
     Memory least = MeasureMemory();
     // Looks a second apart until five in a row found nothing lower, and at most thirty.

@@ -23,6 +23,8 @@ struct Memory {
 
 // The memory now.
 Memory MeasureMemory();
+// How many processes the window's and the web engine's are now.
+int ProcessCount();
 // The least of looks a second apart, field by field, until five in a row found nothing lower
 // (thirty at most): the web engine gives back what its pages no longer use when it gets round
 // to it, and a look in between would count it.

@@ -252,10 +252,15 @@ int Soak::Run() {
         operation = i;
         doing = "first use";
         if (firstUses) {
+            const Design before = window_.CurrentDesign();
             if (const std::optional<Step> step = FirstUse(i - 1)) {
                 ++done_[*step];
+                NoteStep("first use", before);
                 if (!Quiet()) {
                     break;
+                }
+                if (i % kFreshViewEvery == 0) {
+                    CompareWithFreshView();
                 }
                 continue;
             }
@@ -268,9 +273,11 @@ int Soak::Run() {
             ++kind;
         }
         doing = kind->name;
+        const Design before = window_.CurrentDesign();
         if (Do(kind->step)) {
             ++done_[kind->step];
         }
+        NoteStep(kind->name, before);
         // A person sometimes waits for the page, and sometimes goes on at once.
         if (Chance(25)) {
             if (!Quiet()) {
@@ -302,6 +309,10 @@ int Soak::Run() {
             }
             early = LeastMemory();
             earlySteps = window_.document()->UndoStack()->count();
+        }
+        // After this operation's looks at the memory, so that none sees a fresh view.
+        if (i % kFreshViewEvery == 0) {
+            CompareWithFreshView();
         }
     }
     const double seconds = clock.elapsed() / 1000.0;
@@ -360,6 +371,10 @@ int Soak::Run() {
                 said.warnings, said.consoleFaults, said.consoleNotes,
                 static_cast<int>(pilot_.Boxes().size()), pilot_.NativeDrags(), crashes_,
                 said.errorPageNotes);
+    const bool viewsMatch = freshView_.matched == freshView_.compared;
+    std::printf("soak: view against a fresh view: %d of %d matched (every %d operations; "
+                "skipped, no design page shown: %d)\n",
+                freshView_.matched, freshView_.compared, kFreshViewEvery, freshView_.skipped);
     for (const QString& note : notes_) {
         std::printf("soak: %s\n", qPrintable(note));
     }
@@ -373,10 +388,12 @@ int Soak::Run() {
     const bool memory = rssGrowth <= 10.0;
     // A block's drag that became the browser's own is a fault of the view's script.
     const bool pass = ok && quiet && crashes_ == 0 && memory && classicSame && modernSame &&
-                      faults_.isEmpty() && pilot_.NativeDrags() == 0;
-    std::printf("soak: %s (no crash and no warning: %s; memory: %s; files identical: %s)\n",
+                      viewsMatch && faults_.isEmpty() && pilot_.NativeDrags() == 0;
+    std::printf("soak: %s (no crash and no warning: %s; memory: %s; files identical: %s; view "
+                "matches a fresh view: %s)\n",
                 pass ? "PASS" : "FAIL", quiet && crashes_ == 0 ? "yes" : "no",
-                memory ? "yes" : "no", classicSame && modernSame ? "yes" : "no");
+                memory ? "yes" : "no", classicSame && modernSame ? "yes" : "no",
+                viewsMatch ? "yes" : "no");
     std::fflush(stdout);
     return pass ? 0 : 1;
 }

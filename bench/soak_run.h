@@ -1,6 +1,7 @@
 #pragma once
 
 // One soak of the real window: the operations, the waits for a quiet moment, the checks.
+#include "design/design.h"
 #include "soak_pilot.h"
 #include "ui/design_form.h"
 #include "ui/live_preview.h"
@@ -52,6 +53,9 @@ struct StepKind {
     const char* name;
     int weight; // how often, against the others
 };
+
+// How many operations apart the view is held against a fresh view of its file.
+constexpr int kFreshViewEvery = 50;
 
 // Every kind of operation with its weight.
 std::span<const StepKind> Steps();
@@ -110,6 +114,20 @@ private:
     bool FindDragSpot(const char*& selector, QPoint& from);
     bool SwitchPicture(int index);
 
+    // ---- the view against a fresh view (soak_fresh_view.cpp) ----
+    // Whether the view shows a page of the design: not the manual, nor the page of a design
+    // without a picture.
+    bool ShowsDesignPage() const;
+    // Quiet, the view done with every update it was sent, a few frames painted since and its
+    // pictures decoded.
+    bool ViewSettled();
+    // The view as it is, against its file loaded into a fresh view with nothing cached. A
+    // mismatch is a fault; both pictures are saved, and the operations since the last
+    // comparison are noted.
+    void CompareWithFreshView();
+    // What the operation just done changed in the design, for those notes.
+    void NoteStep(const char* kind, const Design& before);
+
     // ---- the files ----
     bool RunCli(const QStringList& arguments);
     bool CompareFiles(const QString& ours, const QString& theirs, const QString& skip, int& same,
@@ -129,6 +147,12 @@ private:
     int crashes_ = 0;
     QStringList faults_;
     QStringList notes_;
+    struct FreshViewCounts {
+        int compared = 0;
+        int matched = 0;
+        int skipped = 0; // no design page shown
+    } freshView_;
+    QStringList stepsSinceCompared_;
 };
 
 } // namespace pagimar::soak
