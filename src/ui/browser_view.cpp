@@ -109,6 +109,41 @@ const char* kScrollReport = R"JS(
 })();
 )JS";
 
+// Calls `change` with every address the document takes a picture from (an img's or a
+// source's src, each candidate of their srcset, a preload link's href and imagesrcset) and
+// puts its answer in the address's place, unless `readOnly`. The url() of style sheets are
+// the callers' own.
+const char* const kEachPictureAddress = R"JS(
+    function eachPictureAddress(root, change, readOnly) {
+        function set(element, name, value) {
+            if (!readOnly && element.getAttribute(name) !== value) {
+                element.setAttribute(name, value);
+            }
+        }
+        function list(text) {
+            return text.split(',').map(function (candidate) {
+                var parts = candidate.trim().split(/\s+/);
+                if (parts[0]) {
+                    parts[0] = change(parts[0]);
+                }
+                return parts.join(' ');
+            }).join(', ');
+        }
+        root.querySelectorAll('img[src], source[src]').forEach(function (element) {
+            set(element, 'src', change(element.getAttribute('src')));
+        });
+        root.querySelectorAll('img[srcset], source[srcset]').forEach(function (element) {
+            set(element, 'srcset', list(element.getAttribute('srcset')));
+        });
+        root.querySelectorAll('link[rel~="preload"][href]').forEach(function (link) {
+            set(link, 'href', change(link.getAttribute('href')));
+        });
+        root.querySelectorAll('link[imagesrcset]').forEach(function (link) {
+            set(link, 'imagesrcset', list(link.getAttribute('imagesrcset')));
+        });
+    }
+)JS";
+
 // The in-place update: the new page is parsed aside, its pictures and style sheets are asked
 // for under a new address (the old ones are in the view's memory under the old) and decoded,
 // the new head's nodes join the old ones until its sheets have loaded, and only then do the old
@@ -127,9 +162,10 @@ QString InPlaceScript(const QString& html, int version) {
         pictures.push(fresher);
         return fresher;
     }
-    fresh.querySelectorAll('img[src]').forEach(function (img) {
-        img.setAttribute('src', renamed(img.getAttribute('src')));
-    });
+    %3
+    // Every address a picture is taken from: the page's own and each candidate of a srcset,
+    // so that no candidate is served from what the view holds under the old address.
+    eachPictureAddress(fresh, renamed);
     fresh.querySelectorAll('style').forEach(function (style) {
         style.textContent = style.textContent.replace(/url\(\s*([^)\s]+)\s*\)/gi,
             function (all, address) { return 'url(' + renamed(address) + ')'; });
@@ -192,7 +228,8 @@ QString InPlaceScript(const QString& html, int version) {
     });
 }).apply(null, %1);
 )JS")
-        .arg(QString::fromUtf8(arguments), QString::fromUtf8(BlockOpacityScript()));
+        .arg(QString::fromUtf8(arguments), QString::fromUtf8(BlockOpacityScript()),
+             QString::fromUtf8(kEachPictureAddress));
 }
 
 // A change of the page alone, applied to the page shown: the new page is parsed aside and the
@@ -212,10 +249,6 @@ QString MorphScript(const QString& html, int version) {
     function base(address) {
         return address.replace(/[?&]pagimar=[0-9]+$/, '');
     }
-    document.querySelectorAll('img[src]').forEach(function (img) {
-        var address = img.getAttribute('src');
-        current[base(address)] = address;
-    });
     document.querySelectorAll('style').forEach(function (style) {
         style.textContent.replace(/url\(\s*([^)\s]+)\s*\)/gi, function (all, address) {
             current[base(address)] = address;
@@ -224,9 +257,13 @@ QString MorphScript(const QString& html, int version) {
     function shownAs(address) {
         return current.hasOwnProperty(address) ? current[address] : address;
     }
-    fresh.querySelectorAll('img[src]').forEach(function (img) {
-        img.setAttribute('src', shownAs(img.getAttribute('src')));
-    });
+    %3
+    // Read only: the shown document's attributes stay as they are.
+    eachPictureAddress(document, function (address) {
+        current[base(address)] = address;
+        return address;
+    }, true);
+    eachPictureAddress(fresh, shownAs);
     fresh.querySelectorAll('style').forEach(function (style) {
         style.textContent = style.textContent.replace(/url\(\s*([^)\s]+)\s*\)/gi,
             function (all, address) { return 'url(' + shownAs(address) + ')'; });
@@ -305,7 +342,8 @@ QString MorphScript(const QString& html, int version) {
     });
 }).apply(null, %1);
 )JS")
-        .arg(QString::fromUtf8(arguments), QString::fromUtf8(BlockOpacityScript()));
+        .arg(QString::fromUtf8(arguments), QString::fromUtf8(BlockOpacityScript()),
+             QString::fromUtf8(kEachPictureAddress));
 }
 
 } // namespace
@@ -357,8 +395,11 @@ BrowserView::BrowserView(QWidget* parent)
     KeepClickFocus();
     // A load asked for starts later, once the engine takes it up.
     connect(this, &QWebEngineView::loadStarted, this, [this] { loadAsked_ = false; });
-    connect(this, &QWebEngineView::loadFinished, this, [this] {
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
         loadAsked_ = false;
+        if (auto freshen = std::exchange(freshenAfterLoad_, std::nullopt); freshen && ok) {
+            ShowFileInPlace(freshen->first, freshen->second);
+        }
         KeepClickFocus();
         AskScrollPosition();
     });
@@ -422,7 +463,7 @@ void BrowserView::ShowFileInPlace(const std::filesystem::path& file, PageEncodin
     QFile source(url.toLocalFile());
     if (url != this->url() || page_->isLoading() || channel_ == nullptr ||
         !source.open(QIODevice::ReadOnly)) {
-        ShowFile(file);
+        ShowFile(file, encoding);
         return;
     }
     const QString html = Decode(source.readAll(), encoding);
@@ -490,15 +531,19 @@ void BrowserView::AskScrollPosition() {
         });
 }
 
-void BrowserView::ShowFile(const std::filesystem::path& file) {
+void BrowserView::ShowFile(const std::filesystem::path& file, std::optional<PageEncoding> design) {
     // A new document: no update is under way in it, and what it holds is what the file holds.
     shownHtml_.clear();
     shownVersion_ = inPlaceVersion_;
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
     loadAsked_ = true;
+    freshenAfterLoad_.reset();
     if (url == this->url()) {
         page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
     } else {
+        if (design) {
+            freshenAfterLoad_.emplace(file, *design);
+        }
         load(url);
     }
 }

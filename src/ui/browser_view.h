@@ -3,6 +3,8 @@
 #include <QPointF>
 #include <QWebEngineView>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 class QWebChannel;
 class QWebEnginePage;
@@ -25,8 +27,15 @@ public:
     explicit BrowserView(QWidget* parent = nullptr);
     ~BrowserView() override;
 
-    // Shows a local file, read afresh from disk even when it is the page already shown.
-    void ShowFile(const std::filesystem::path& file);
+    // The encodings of the pages the view shows.
+    enum class PageEncoding { kWindows1252, kUtf8 };
+
+    // Shows a local file, read afresh from disk even when it is the page already shown. The
+    // engine keeps the pictures it decoded by address across pages, so a design's page
+    // (`design`, in its encoding) loaded anew, not reloaded, is then taken in place once more
+    // with its pictures under new addresses.
+    void ShowFile(const std::filesystem::path& file,
+                  std::optional<PageEncoding> design = std::nullopt);
 
     // Shows the new content of `file`, the page the view shows now, without loading the page
     // again: its pictures are loaded and decoded first, then its head and body take the place
@@ -35,7 +44,6 @@ public:
     // with its pictures decoded (where a load would fire its load event; the next frame paints
     // it). When the view shows another page, or is still loading, this is ShowFile. The
     // page's style sheets are loaded under a new address beside the old ones before the swap.
-    enum class PageEncoding { kWindows1252, kUtf8 };
     // With `picturesKept` the pictures on disk are those the shown page has: the new content
     // is merged into the shown page as ShowPageInPlace does, and content already shown that
     // way is left as it is.
@@ -94,7 +102,9 @@ private:
     int shownVersion_ = 0;       // the last update the page said it has taken
     int pictureSwapVersion_ = 0; // the last update that loads new pictures first
     bool loadAsked_ = false;     // ShowFile asked for a load that has not started yet
-    QString shownHtml_;          // what the last update gave the page; empty after a load
+    // A page loaded anew, to be taken in place with fresh picture addresses once it is there.
+    std::optional<std::pair<std::filesystem::path, PageEncoding>> freshenAfterLoad_;
+    QString shownHtml_; // what the last update gave the page; empty after a load
     QPointF scrollPosition_;
 };
 

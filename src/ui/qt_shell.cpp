@@ -108,7 +108,8 @@ void QtShell::ShowInformation(const std::string& text) {
 }
 
 void QtShell::ShowPage(const std::filesystem::path& file) {
-    view_.ShowFile(file);
+    // Only the classic preview page, written as Windows-1252, is shown from here.
+    view_.ShowFile(file, BrowserView::PageEncoding::kWindows1252);
 }
 
 void QtShell::OpenInEditor(const std::filesystem::path& file) {

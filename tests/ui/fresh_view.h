@@ -42,15 +42,22 @@ inline double DifferingShare(const QImage& a, const QImage& b) {
 // More than this share of differing pixels is a view that does not show its files.
 constexpr double kMostDifferingShare = 0.002;
 
-// Waits until every picture of the page shown in `view` is loaded and decoded.
-inline bool PicturesDecoded(QWebEngineView& view) {
-    RunScript(view, QStringLiteral("window.pagimarTestDecoded = false;"
-                                   "Promise.all(Array.prototype.map.call(document.images,"
-                                   " function (i) { return i.decode().catch(function () {}); }))"
-                                   ".then(function () { window.pagimarTestDecoded = true; }); 0"));
+// Waits until every picture of the page shown in `view` is loaded and decoded. A question
+// that goes unanswered (sent while the page was still coming) is asked again after `pollMs`.
+inline bool PicturesDecoded(QWebEngineView& view, int pollMs = kPollAnswerMs) {
     return QTest::qWaitFor(
         [&] {
-            return RunScript(view, QStringLiteral("window.pagimarTestDecoded"), kPollAnswerMs)
+            return RunScript(view,
+                             QStringLiteral(
+                                 "if (window.pagimarTestDecoded === undefined) {"
+                                 " window.pagimarTestDecoded = false;"
+                                 " Promise.all(Array.prototype.map.call(document.images,"
+                                 "  function (i) { return i.decode().catch(function () {}); }))"
+                                 " .then(function () { window.pagimarTestDecoded = true; }); }"
+                                 " var decoded = window.pagimarTestDecoded;"
+                                 " if (decoded) { window.pagimarTestDecoded = undefined; }"
+                                 " document.readyState !== 'loading' && decoded"),
+                             pollMs)
                 .toBool();
         },
         20000);
@@ -67,8 +74,9 @@ inline QImage FreshViewOf(BrowserView& view, QPoint where) {
     fresh.show();
     QSignalSpy loaded(&fresh, &QWebEngineView::loadFinished);
     fresh.load(file);
+    // A new page answers its first questions late: they are asked again soon.
     if (!QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 30000) ||
-        !loaded.first().first().toBool() || !PicturesDecoded(fresh) ||
+        !loaded.first().first().toBool() || !PicturesDecoded(fresh, 200) ||
         !WaitForPageFrames(fresh, 3)) {
         return QImage();
     }

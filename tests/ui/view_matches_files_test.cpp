@@ -3,6 +3,7 @@
 // phone's. Once a change has settled, the window's view is grabbed; the same written files
 // are then loaded into a fresh view with nothing cached and grabbed again. The two must match.
 #include "design/design.h"
+#include "design/design_file.h"
 #include "fresh_view.h"
 #include "ui/browser_view.h"
 #include "ui/design_document.h"
@@ -154,6 +155,14 @@ bool ViewMatchesFilesTest::MatchesFreshView(const QString& step) {
         return false;
     }
     const QImage shown = view->grab().toImage();
+    // PAGIMAR_SCREENSHOT_DIR keeps what the view showed after each step, for the docs.
+    const QString shots = qEnvironmentVariable("PAGIMAR_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        shown.save(QDir(shots).filePath(
+            QStringLiteral("view-%1-%2.png")
+                .arg(QString::fromLatin1(QTest::currentDataTag()), step)
+                .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]+")), "_")));
+    }
     const QImage again = pagimar::test::FreshViewOf(*view, window_->geometry().topRight());
     if (again.isNull()) {
         failures_ << step + ": the fresh view did not load " + view->url().toString();
@@ -243,17 +252,33 @@ void ViewMatchesFilesTest::everyChangeShowsWhatIsWritten() {
         MatchesFreshView(QStringLiteral("redo %1").arg(i + 1));
     }
 
-    // The title dragged by its handle, then the drag undone.
-    QRect handle;
-    QVERIFY(QTest::qWaitFor(
-        [&] { return !(handle = ElementRect("#pagimar-title-handle")).isEmpty(); }, 10000));
-    if (Drag(handle.center(), handle.center() + QPoint(30, 20))) {
-        MatchesFreshView("title dragged");
-        undo->undo();
-        MatchesFreshView("title drag undone");
-    } else {
-        failures_ << "the title drag did not reach the window";
+    // The title dragged by its handle, then the drag undone. The handle is offered where the
+    // title shows at its own pixels: not at the phone's width, where the picture shrinks.
+    if (!phone) {
+        QRect handle;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !(handle = ElementRect("#pagimar-title-handle")).isEmpty(); }, 10000));
+        if (Drag(handle.center(), handle.center() + QPoint(30, 20))) {
+            MatchesFreshView("title dragged");
+            undo->undo();
+            MatchesFreshView("title drag undone");
+        } else {
+            failures_ << "the title drag did not reach the window";
+        }
     }
+
+    // Another picture chosen, then a design file opened with the first one.
+    const QString other = WriteLayoutPicture(
+        folder_->filePath("outra.jpg"), {.fill = LayoutPicture::Fill::Halves, .size = {700, 500}});
+    QVERIFY(window_->program().LoadPictureFile(other.toStdString()));
+    MatchesFreshView("another picture chosen");
+    Design saved = Elsewhere();
+    saved.picture = picture.toStdString();
+    const std::filesystem::path file = folder_->filePath("jardim.pagimar").toStdString();
+    pagimar::WriteDesignFile(saved, file);
+    QVERIFY(window_->OpenDesign(file));
+    MatchesFreshView("design file opened");
+
     QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join(QStringLiteral("\n"))));
 }
 

@@ -96,11 +96,16 @@
                 });
                 document.body.appendChild(handle);
             }
+            // The handle stays within the page as written: a title longer than its picture
+            // would otherwise widen the page, and the view would scroll where the page does not.
+            handle.style.display = 'none';
+            var pageWidth = document.documentElement.scrollWidth;
+            var pageHeight = document.documentElement.scrollHeight;
             handle.style.display = 'block';
             handle.style.left = box.x + 'px';
             handle.style.top = box.y + 'px';
-            handle.style.width = box.width + 'px';
-            handle.style.height = box.height + 'px';
+            handle.style.width = Math.max(0, Math.min(box.width, pageWidth - box.x)) + 'px';
+            handle.style.height = Math.max(0, Math.min(box.height, pageHeight - box.y)) + 'px';
             handle.dataset.left = box.left;
             handle.dataset.top = box.top;
         }
