@@ -157,15 +157,18 @@ QString InPlaceScript(const QString& html, int version) {
     window.pagimarInPlaceVersion = version;
     var fresh = new DOMParser().parseFromString(html, 'text/html');
     var pictures = [];
+    function fresher(address) {
+        return address + (address.indexOf('?') < 0 ? '?' : '&') + 'pagimar=' + version;
+    }
     function renamed(address) {
-        var fresher = address + (address.indexOf('?') < 0 ? '?' : '&') + 'pagimar=' + version;
-        pictures.push(fresher);
-        return fresher;
+        var address = fresher(address);
+        pictures.push(address);
+        return address;
     }
     %3
     // Every address a picture is taken from: the page's own and each candidate of a srcset,
     // so that no candidate is served from what the view holds under the old address.
-    eachPictureAddress(fresh, renamed);
+    eachPictureAddress(fresh, fresher);
     fresh.querySelectorAll('style').forEach(function (style) {
         style.textContent = style.textContent.replace(/url\(\s*([^)\s]+)\s*\)/gi,
             function (all, address) { return 'url(' + renamed(address) + ')'; });
@@ -177,11 +180,20 @@ QString InPlaceScript(const QString& html, int version) {
             address + (address.indexOf('?') < 0 ? '?' : '&') + 'pagimar=' + version);
         sheets.push(link);
     });
-    Promise.all(pictures.map(function (address) {
+    // Each picture element decoded as the page will choose it (a srcset's candidate for this
+    // screen, a picture's source), from a copy in this document; the style sheets' pictures
+    // by their address.
+    var decoding = Array.prototype.map.call(fresh.images, function (img) {
+        var inPicture = img.parentNode && img.parentNode.nodeName === 'PICTURE';
+        var copy = document.importNode(inPicture ? img.parentNode : img, true);
+        var picture = inPicture ? copy.querySelector('img') : copy;
+        return picture ? picture.decode().catch(function () {}) : Promise.resolve();
+    }).concat(pictures.map(function (address) {
         var picture = new Image();
         picture.src = new URL(address, document.baseURI).href;
         return picture.decode().catch(function () {});
-    })).then(function () {
+    }));
+    Promise.all(decoding).then(function () {
         if (window.pagimarInPlaceVersion !== version) {
             return;
         }

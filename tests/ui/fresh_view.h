@@ -57,7 +57,7 @@ inline bool PicturesDecoded(QWebEngineView& view, int pollMs = kPollAnswerMs) {
                                  " var decoded = window.pagimarTestDecoded;"
                                  " if (decoded) { window.pagimarTestDecoded = undefined; }"
                                  " document.readyState !== 'loading' && decoded"),
-                             pollMs)
+                             pollMs, /*quiet=*/true)
                 .toBool();
         },
         20000);

@@ -174,7 +174,9 @@ inline NumberFieldLimits LimitsOf(const char* name) {
 // Runs `script` in the view's page and waits for its result. A script sent while the page
 // changes may get its answer only when the page goes away, long after this returns; the answer
 // therefore goes to state the callback owns, never to this function's locals.
-inline QVariant RunScript(QWebEngineView& view, const QString& script, int timeoutMs = 10000) {
+// `quiet` polls say nothing of a question that went unanswered: they ask again.
+inline QVariant RunScript(QWebEngineView& view, const QString& script, int timeoutMs = 10000,
+                          bool quiet = false) {
     struct Answer {
         QVariant value;
         bool done = false;
@@ -184,7 +186,7 @@ inline QVariant RunScript(QWebEngineView& view, const QString& script, int timeo
         answer->value = value;
         answer->done = true;
     });
-    if (!QTest::qWaitFor([&] { return answer->done; }, timeoutMs)) {
+    if (!QTest::qWaitFor([&] { return answer->done; }, timeoutMs) && !quiet) {
         qWarning("the script did not answer");
     }
     return answer->value;
