@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "picture/reduce.h"
+#include "picture/text/maketext.h"
 #include "ui/browser_view.h"
 #include "ui/design_form.h"
 #include "ui/open_picture_dialog.h"
@@ -226,14 +227,12 @@ QFont TitleDialogFont(const FontChoice& choice) {
 void TakeTitleFontStyle(const QFont& font, FontChoice& choice) {
     const bool bold = font.weight() >= QFont::DemiBold;
     const bool italic = font.style() != QFont::StyleNormal;
-    QString key = font.styleName().toLower();
-    key.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    // Compared as the stamp compares style names.
+    const std::string key = FaceStyleKey(font.styleName().toStdString());
     const bool plain = !bold && !italic;
-    if (key.isEmpty() || key == QLatin1String("bold") || key == QLatin1String("italic") ||
-        key == QLatin1String("oblique") || key == QLatin1String("bolditalic") ||
-        key == QLatin1String("boldoblique") ||
-        (plain && (key == QLatin1String("regular") || key == QLatin1String("normal") ||
-                   key == QLatin1String("book") || key == QLatin1String("roman")))) {
+    if (key.empty() || key == "bold" || key == "italic" || key == "oblique" ||
+        key == "bolditalic" || key == "boldoblique" ||
+        (plain && (key == "regular" || key == "normal" || key == "book" || key == "roman"))) {
         // The family's regular, bold and italic faces, whatever it calls them: the words the
         // stamp takes for them.
         choice.style = bold && italic ? "bold-italic" : bold ? "bold" : italic ? "italic" : "";

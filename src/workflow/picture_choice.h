@@ -47,6 +47,18 @@ struct ChosenPicture {
 [[nodiscard]] std::optional<ChosenPicture> DecodeChosenPicture(PictureRequest request,
                                                                std::stop_token stop = {});
 
+// A picture reduced for the web, and at twice that width where the file had that many pixels
+// across (empty otherwise): screens with twice the pixels get them.
+struct ReducedPicture {
+    Bitmap picture;
+    Bitmap twice;
+};
+
+// `picture` reduced to `width`; nothing when `width` is not below its width (it is kept as it
+// is) or when `stop` was asked meanwhile.
+[[nodiscard]] std::optional<ReducedPicture> ReduceToWidth(const Bitmap& picture, int width,
+                                                          std::stop_token stop = {});
+
 // Reduces a decoded picture to `width` (and to twice that when it is wide enough) and composes
 // its pictures afresh; a width that is not below the picture's keeps it as it is. False when
 // `stop` was asked meanwhile: the picture is then of no use.

@@ -65,9 +65,14 @@ void Program::IniciaForm(const std::filesystem::path& installedData) {
     std::filesystem::path current = std::filesystem::current_path(ec);
     programFolder_ = ec ? std::filesystem::path() : current;
     installedData_ = installedData;
-    workingPicture_.Clear();
-    twicePicture_.Clear();
-    pictureTransparent_ = false;
+    TakeWorkingPicture({}, {}, false, kWhiteBackdrop);
+}
+
+void Program::TakeWorkingPicture(Bitmap picture, Bitmap twice, bool transparent, TColor backdrop) {
+    workingPicture_ = std::move(picture);
+    twicePicture_ = std::move(twice);
+    pictureTransparent_ = transparent;
+    pictureBackdrop_ = backdrop;
     ++pictureVersion_;
 }
 
@@ -147,10 +152,7 @@ bool Program::ExtrairImagem() {
 }
 
 void Program::ClearPicture() {
-    workingPicture_.Clear();
-    twicePicture_.Clear();
-    pictureTransparent_ = false;
-    ++pictureVersion_;
+    TakeWorkingPicture({}, {}, false, kWhiteBackdrop);
     composed_.reset();
     design_.picture.clear();
     design_.pictureWidth = 0;
@@ -261,11 +263,8 @@ void Program::ApplyPictureChoice(ChosenPicture chosen) {
                 processEvents);
     written_.push_back(PreviewPagePath(request.folder.string()));
 
-    workingPicture_ = std::move(loaded.picture);
-    twicePicture_ = std::move(chosen.twice);
-    pictureTransparent_ = loaded.transparent;
-    pictureBackdrop_ = request.backdrop;
-    ++pictureVersion_;
+    TakeWorkingPicture(std::move(loaded.picture), std::move(chosen.twice), loaded.transparent,
+                       request.backdrop);
     composed_ = std::move(pictures.composed);
     design_.picture = request.file;
     design_.pictureWidth = chosen.reducedTo;
@@ -443,19 +442,13 @@ void Program::FollowBackdrop() {
     } catch (const InvalidPicture& e) {
         throw InvalidPicture(e, design_.picture);
     }
-    const int width = design_.pictureWidth;
-    Bitmap twice;
-    if (width > 0 && width < loaded.picture.Width()) {
-        if (loaded.picture.Width() >= 2 * width) {
-            twice = ReducePicture(loaded.picture, 2 * width);
-        }
-        loaded.picture = ReducePicture(loaded.picture, width);
+    if (std::optional<ReducedPicture> reduced =
+            ReduceToWidth(loaded.picture, design_.pictureWidth)) {
+        TakeWorkingPicture(std::move(reduced->picture), std::move(reduced->twice),
+                           loaded.transparent, backdrop);
+    } else {
+        TakeWorkingPicture(std::move(loaded.picture), {}, loaded.transparent, backdrop);
     }
-    workingPicture_ = std::move(loaded.picture);
-    twicePicture_ = std::move(twice);
-    pictureTransparent_ = loaded.transparent;
-    pictureBackdrop_ = backdrop;
-    ++pictureVersion_;
     // images/ holds the pictures over the old colour until the next preview or export.
     composed_.reset();
 }

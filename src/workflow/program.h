@@ -177,6 +177,9 @@ private:
     static void EnsureFolder(const std::filesystem::path& folder);
     void ClaimFolder(const std::filesystem::path& folder) const;
     void ExportPictures(const TLayoutSettings& settings);
+    // The working picture from now on (empty when none), with its twice-as-wide copy, whether
+    // it shows its backdrop somewhere and which: a new picture version.
+    void TakeWorkingPicture(Bitmap picture, Bitmap twice, bool transparent, TColor backdrop);
     // A transparent picture is laid over the design's background colour: decoded again over a
     // new one. Throws what LoadPictureChecked throws; the picture stays as it was then.
     void FollowBackdrop();

@@ -120,6 +120,10 @@ struct FontFamilyStyles {
 // case, spaces and hyphens aside). Any other style still stamps, as its words say.
 [[nodiscard]] bool FamilyHasFaceStyle(std::string_view fontName, std::string_view faceStyle);
 
+// A style name as the stamp compares it: lower case, without spaces, hyphens and underscores
+// ("Bold Italic" and "bold-italic" are "bolditalic").
+[[nodiscard]] std::string FaceStyleKey(std::string_view faceStyle);
+
 // Draws `text` (UTF-8) onto `canvas` in font.color with the text's top-left reference point at
 // (x, y): the top of the character cell, the baseline `ascent` pixels lower. When `rotate` is
 // set the text is turned by `angle` degrees about that point, counter-clockwise positive; when

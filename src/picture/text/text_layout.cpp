@@ -274,6 +274,10 @@ FontFamilyStyles FindFamilyStyles(std::string_view fontName) {
     return {std::move(found.family), std::move(found.styles)};
 }
 
+std::string FaceStyleKey(std::string_view faceStyle) {
+    return fonts::StyleKey(faceStyle);
+}
+
 bool FamilyHasFaceStyle(std::string_view fontName, std::string_view faceStyle) {
     fonts::FaceAccess access;
     return access.HasStyle(fontName, faceStyle);
