@@ -161,9 +161,9 @@ QString InPlaceScript(const QString& html, int version) {
         return address + (address.indexOf('?') < 0 ? '?' : '&') + 'pagimar=' + version;
     }
     function renamed(address) {
-        var address = fresher(address);
-        pictures.push(address);
-        return address;
+        var shown = fresher(address);
+        pictures.push(shown);
+        return shown;
     }
     %3
     // Every address a picture is taken from: the page's own and each candidate of a srcset,
@@ -175,9 +175,7 @@ QString InPlaceScript(const QString& html, int version) {
     });
     var sheets = [];
     fresh.querySelectorAll('link[rel~="stylesheet"][href]').forEach(function (link) {
-        var address = link.getAttribute('href');
-        link.setAttribute('href',
-            address + (address.indexOf('?') < 0 ? '?' : '&') + 'pagimar=' + version);
+        link.setAttribute('href', fresher(link.getAttribute('href')));
         sheets.push(link);
     });
     // Each picture element decoded as the page will choose it (a srcset's candidate for this
@@ -405,8 +403,8 @@ BrowserView::BrowserView(QWidget* parent)
     // that the view, the page would move its focus to the first link and scroll to it.
     setFocusPolicy(Qt::ClickFocus);
     KeepClickFocus();
-    // A load asked for starts later, once the engine takes it up.
-    connect(this, &QWebEngineView::loadStarted, this, [this] { loadAsked_ = false; });
+    // A load asked for is under way until its end has been handled here: the engine says it
+    // no longer loads a moment before it says the load finished.
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
         loadAsked_ = false;
         if (auto freshen = std::exchange(freshenAfterLoad_, std::nullopt); freshen && ok) {

@@ -101,7 +101,7 @@ private:
     int inPlaceVersion_ = 0;
     int shownVersion_ = 0;       // the last update the page said it has taken
     int pictureSwapVersion_ = 0; // the last update that loads new pictures first
-    bool loadAsked_ = false;     // ShowFile asked for a load that has not started yet
+    bool loadAsked_ = false;     // ShowFile asked for a load whose end is not handled yet
     // A page loaded anew, to be taken in place with fresh picture addresses once it is there.
     std::optional<std::pair<std::filesystem::path, PageEncoding>> freshenAfterLoad_;
     QString shownHtml_; // what the last update gave the page; empty after a load

@@ -448,8 +448,9 @@ void LivePreviewTest::aPageChangeShowsAtOnceAndItsFilesFollow() {
     auto settledOn = [&] {
         return QTest::qWaitFor(
             [&] {
+                // Loaded, and taken in place under fresh picture addresses after the load.
                 return Live()->Idle() && QFileInfo(shown()).fileName() == page &&
-                       !window_->webBrowser()->page()->isLoading();
+                       window_->webBrowser()->UpdatesDone();
             },
             30000);
     };
