@@ -4,6 +4,7 @@
 #include "picture/text/glyph_raster.h"
 #include "picture/text/maketext.h"
 #include "picture/text/text_layout.h"
+#include "picture_test_util.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,21 +18,13 @@
 namespace pagimar {
 namespace {
 
-constexpr std::uint8_t kGrey = 200;
+using test::Grey;
+using test::kGrey;
+using test::SamePixels;
+
 constexpr int kSize = 60; // the cell height: large enough for the faces to differ clearly
 constexpr int kX = 10;
 constexpr int kY = 10;
-
-Bitmap Grey(int width, int height) {
-    Bitmap picture(width, height);
-    std::fill(picture.Data(), picture.Data() + picture.RowBytes() * height, kGrey);
-    return picture;
-}
-
-bool SamePixels(const Bitmap& a, const Bitmap& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::equal(a.Data(), a.Data() + a.RowBytes() * a.Height(), b.Data());
-}
 
 bool Inked(const Bitmap& picture, int x, int y) {
     const std::uint8_t* p = picture.Row(y) + 3 * x;

@@ -1,5 +1,6 @@
 #include "picture/text/font_cache.h"
 #include "picture/text/maketext.h"
+#include "picture_test_util.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,19 +10,9 @@
 namespace pagimar {
 namespace {
 
-// Every test picture starts grey, so that white ink and untouched pixels can be told apart.
-constexpr std::uint8_t kGrey = 200;
-
-Bitmap Grey(int width, int height) {
-    Bitmap picture(width, height);
-    std::fill(picture.Data(), picture.Data() + picture.RowBytes() * height, kGrey);
-    return picture;
-}
-
-bool SamePixels(const Bitmap& a, const Bitmap& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::equal(a.Data(), a.Data() + a.RowBytes() * a.Height(), b.Data());
-}
+using test::Grey;
+using test::kGrey;
+using test::SamePixels;
 
 // The pixels that are no longer grey: how many, their bounding box and whether they all have
 // exactly one colour.

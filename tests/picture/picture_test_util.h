@@ -8,6 +8,7 @@
 #include "picture/codec/decode_observer.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -152,6 +153,16 @@ inline Bitmap ReadPnm(const std::filesystem::path& file) {
             pos += static_cast<std::size_t>(channels);
         }
     }
+    return picture;
+}
+
+// The stamp tests draw on a grey picture, so that white ink and untouched pixels can be told
+// apart.
+constexpr std::uint8_t kGrey = 200;
+
+inline Bitmap Grey(int width, int height) {
+    Bitmap picture(width, height);
+    std::fill(picture.Data(), picture.Data() + picture.RowBytes() * height, kGrey);
     return picture;
 }
 

@@ -26,17 +26,13 @@
 namespace pagimar {
 namespace {
 
+using test::Grey;
+using test::kGrey;
+
 namespace fs = std::filesystem;
 
 // Every test picture starts grey, so that any ink, black or white, shows.
-constexpr std::uint8_t kGrey = 200;
 constexpr const char* kFace = "Arial";
-
-Bitmap Grey(int width, int height) {
-    Bitmap picture(width, height);
-    std::fill(picture.Data(), picture.Data() + picture.RowBytes() * height, kGrey);
-    return picture;
-}
 
 const std::uint8_t* At(const Bitmap& picture, int x, int y) {
     return picture.Row(y) + 3 * static_cast<std::size_t>(x);
