@@ -316,13 +316,20 @@ QString MorphScript(const QString& html, int version) {
             old.removeChild(olds[j]);
         }
     }
+    function sheets() {
+        return Array.prototype.map.call(document.querySelectorAll('style'), function (style) {
+            return style.textContent;
+        }).join('\n');
+    }
+    var sheetsBefore = sheets();
     morph(document.head, fresh.head);
     morph(document.body, fresh.body);
     // A style sheet changed in place does not always reach every element: in a page without
-    // a doctype a table keeps the colour it took from the page before. Every element's own
-    // style is touched and put back as it was, so each takes its values anew at the next
+    // a doctype a table keeps the colour it took from the page before. Then every element's
+    // own style is touched and put back as it was, so each takes its values anew at the next
     // frame; the attributes end as they stood, so the scroll positions stay.
-    Array.prototype.forEach.call(document.body.querySelectorAll('*'), function (element) {
+    var restyled = sheets() === sheetsBefore ? [] : document.body.querySelectorAll('*');
+    Array.prototype.forEach.call(restyled, function (element) {
         var style = element.getAttribute('style');
         element.setAttribute('style', (style || '') + ';');
         if (style === null) {
