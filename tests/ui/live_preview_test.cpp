@@ -152,7 +152,10 @@ bool LivePreviewTest::LoadPicture(const QString& file) {
     if (!window_->program().LoadPictureFile(file.toStdString())) {
         return false;
     }
-    return ViewShowsTitle(Control<QLineEdit>("titulopag")->text()) && Settle();
+    // The page's own load event comes before the view has handled the load's end (and taken
+    // the page in place under fresh picture addresses): both are waited for.
+    return ViewShowsTitle(Control<QLineEdit>("titulopag")->text()) && Settle() &&
+           QTest::qWaitFor([this] { return window_->webBrowser()->UpdatesDone(); }, 30000);
 }
 
 bool LivePreviewTest::Settle() {
